@@ -1,0 +1,107 @@
+// Filling the built-in tables at start-up, linking the atom chain, and looking
+// names up.
+#include "builtins/registry.h"
+
+#include <cstring>
+#include <functional>
+
+#include "core/interp.h"
+
+namespace kvl {
+
+namespace {
+
+constexpr const char* PREDICATE_NAMES[] = {
+    "!", "startO", "joinO", "shiftO", "appendO", "bottomO", "stringSub", "write",
+    "nl", "read", "getp", "asserta", "=..", "bplus", "bminus", "btimes",
+    "bdivide", "stringSub2", "stringAdd", "stringChr", "load", "savedimage", "bgreater",
+};
+
+constexpr const char* ACTION_NAMES[] = {
+    "point", "list", "box", "draw", "move", "makeTerm", "assertEq", "addTerm",
+    "addVar", "korvalen", "retract", "region", "addBuf", "toon", "scrollToPosition",
+    "shibunonpu", "hachibunonpu", "shibunkyufu", "nibunonpu", "sharp", "flat",
+    "hachibunkyufu", "zenonpu", "tie",
+};
+
+constexpr const char* PREMADE_NAMES[PREMADE_ATOM_COUNT] = {
+    ",", ":-", "call",
+    "$assert", "next", "next2", "nextlabel", "at", "teach", "taught",
+    "str", "interval", "save", "plus", "minus", "times", "divide",
+};
+
+// Links `record` in front of the chain.
+void push_on_chain(Registry& reg, Atom* record) {
+  record->link = reg.atom_chain_head;
+  reg.atom_chain_head = record;
+  reg.atom_index[record->name] = record;
+}
+
+template <typename T, std::size_t N>
+bool points_into(const T (&table)[N], Word head) {
+  const auto* p = reinterpret_cast<const T*>(head);
+  return std::less_equal<const T*>()(table, p) && std::less<const T*>()(p, table + N);
+}
+
+}  // namespace
+
+static_assert(std::size(PREDICATE_NAMES) == 23);
+static_assert(std::size(ACTION_NAMES) == 24);
+
+void register_builtins(Interp& I) {
+  Registry& reg = I.registry;
+  for (std::size_t slot = 0; slot < std::size(PREDICATE_NAMES); ++slot)
+    reg.builtin_table[slot].name = PREDICATE_NAMES[slot];
+}
+
+void link_view_group(Interp& I) {
+  Registry& reg = I.registry;
+  reg.atom_chain_head = nullptr;
+  for (int k = ATOM_COMMA; k <= ATOM_CALL; ++k) {
+    reg.premade[k].atom.name = PREMADE_NAMES[k];
+    push_on_chain(reg, &reg.premade[k].atom);
+  }
+}
+
+void register_actions(Interp& I) {
+  Registry& reg = I.registry;
+  for (int k = ATOM_ASSERT; k < PREMADE_ATOM_COUNT; ++k) {
+    reg.premade[k].atom.name = PREMADE_NAMES[k];
+    push_on_chain(reg, &reg.premade[k].atom);
+  }
+  for (std::size_t slot = 0; slot < std::size(ACTION_NAMES); ++slot) {
+    HandledAtom& record = reg.action_table[slot];
+    record.atom.name = ACTION_NAMES[slot];
+    push_on_chain(reg, &record.atom);
+  }
+  reg.point_atom = &reg.action_table[0].atom;
+  reg.box_atom = &reg.action_table[2].atom;
+}
+
+Word lookup_atom(Interp& I, std::string_view name) {
+  Registry& reg = I.registry;
+  for (int slot = 0; slot < BUILTIN_TABLE_SIZE && reg.builtin_table[slot].name; ++slot)
+    if (name == reg.builtin_table[slot].name) return reinterpret_cast<Word>(&reg.builtin_table[slot]);
+  if (auto found = reg.atom_index.find(name); found != reg.atom_index.end())
+    return reinterpret_cast<Word>(found->second);
+  auto* atom = reinterpret_cast<Atom*>(heap_alloc(I, sizeof(Atom)));
+  atom->name = heap_copy_string(I, name.data(), name.size());
+  atom->definitions = nullptr;
+  push_on_chain(reg, atom);
+  return reinterpret_cast<Word>(atom);
+}
+
+void drop_atoms_since(Interp& I, Atom* saved_head) {
+  Registry& reg = I.registry;
+  for (Atom* atom = reg.atom_chain_head; atom && atom != saved_head; atom = atom->link)
+    reg.atom_index.erase(atom->name);
+  reg.atom_chain_head = saved_head;
+}
+
+bool is_predicate_builtin(const Interp& I, Word head) { return points_into(I.registry.builtin_table, head); }
+
+bool is_action_builtin(const Interp& I, Word head) { return points_into(I.registry.action_table, head); }
+
+Atom* premade_atom(Interp& I, PremadeAtom which) { return &I.registry.premade[which].atom; }
+
+}  // namespace kvl

@@ -1,0 +1,53 @@
+// korvalen: the terminal front end. Runs a program file, then typed lines.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "cli/options.h"
+#include "cli/terminal_front_end.h"
+#include "core/driver.h"
+#include "core/interp.h"
+#include "core/program_end.h"
+#include "core/session.h"
+
+int main(int argc, char** argv) {
+  using namespace kvl;
+  std::ios::sync_with_stdio(false);
+  std::string error;
+  std::optional<cli::Options> options = cli::parse_options(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "korvalen: %s\n%s", error.c_str(), cli::USAGE);
+    return 2;
+  }
+  if (options->show_help) {
+    std::fputs(cli::USAGE, stdout);
+    return 0;
+  }
+  if (options->show_version) {
+    std::puts("korvalen (Quenbel) 1.0");
+    return 0;
+  }
+
+  Session session;
+  cli::TerminalFrontEnd front_end(*options);
+  Interp I(front_end, session);
+  int status = 0;
+  try {
+    std::unique_ptr<InputFile> program = std::make_unique<InputFile>("", "");
+    if (!options->program_file.empty()) {
+      program = open_source_file(I, options->program_file);
+      if (!program) {
+        std::fprintf(stderr, "korvalen: cannot open %s: %s\n", options->program_file.c_str(),
+                     std::strerror(errno));
+        return 1;
+      }
+    }
+    set_current_file(I, std::move(program));
+    start_up(I);
+    run_console(I);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  front_end.write_output(std::string_view(I.console.pending, I.console.pending_length));
+  return status;
+}

@@ -1,0 +1,59 @@
+// Parsing the terminal front end's command line.
+#include "cli/options.h"
+
+#include <string_view>
+
+namespace kvl::cli {
+
+const char* const USAGE =
+    "Usage: korvalen [--trace] [--encoding cp932] [FILE]\n"
+    "Runs the Korvalen program FILE, then reads lines from standard input.\n"
+    "\n"
+    "  --trace            write the engine's diagnostics to standard error\n"
+    "  --encoding cp932   write console text as code page 932 instead of UTF-8\n"
+    "  --help             show this text\n"
+    "  --version          show the version\n"
+    "\n"
+    "When standard input ends, the console text is saved in \"a.out\".\n";
+
+std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--trace") {
+      options.trace = true;
+    } else if (arg == "--help") {
+      options.show_help = true;
+    } else if (arg == "--version") {
+      options.show_version = true;
+    } else if (arg == "--encoding" || arg.starts_with("--encoding=")) {
+      std::string_view value;
+      if (arg == "--encoding") {
+        if (++i == argc) {
+          error = "--encoding needs a value (cp932 or utf-8)";
+          return std::nullopt;
+        }
+        value = argv[i];
+      } else {
+        value = arg.substr(std::string_view("--encoding=").size());
+      }
+      if (value == "cp932") options.raw_cp932 = true;
+      else if (value == "utf-8" || value == "utf8") options.raw_cp932 = false;
+      else {
+        error = "unknown encoding '" + std::string(value) + "' (use cp932 or utf-8)";
+        return std::nullopt;
+      }
+    } else if (arg.starts_with("-") && arg != "-") {
+      error = "unknown option '" + std::string(arg) + "'";
+      return std::nullopt;
+    } else if (!options.program_file.empty()) {
+      error = "only one program file may be given";
+      return std::nullopt;
+    } else {
+      options.program_file = std::string(arg);
+    }
+  }
+  return options;
+}
+
+}  // namespace kvl::cli

@@ -1,0 +1,22 @@
+// Command-line options of the terminal front end.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kvl::cli {
+
+struct Options {
+  bool trace = false;          // engine diagnostics on standard error
+  bool raw_cp932 = false;      // write code page 932 bytes instead of UTF-8
+  std::string program_file;    // empty: start with an empty program
+  bool show_help = false;
+  bool show_version = false;
+};
+
+// Parses argv; on a usage error returns nothing and sets `error`.
+std::optional<Options> parse_options(int argc, char** argv, std::string& error);
+
+extern const char* const USAGE;
+
+}  // namespace kvl::cli

@@ -1,0 +1,45 @@
+// Terminal front end: conversion to and from UTF-8 and the standard streams.
+#include "cli/terminal_front_end.h"
+
+#include <iostream>
+
+#include "console/line_list.h"
+#include "reader/text_encoding.h"
+
+namespace kvl::cli {
+
+std::string TerminalFrontEnd::for_terminal(std::string_view text) const {
+  return options_.raw_cp932 ? std::string(text) : cp932_to_utf8(text);
+}
+
+void TerminalFrontEnd::write_output(std::string_view text) {
+  const std::string out = for_terminal(text);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+}
+
+void TerminalFrontEnd::console_line_finished(const ConsoleLine& line) { write_output(line.text); }
+
+void TerminalFrontEnd::message_box(std::string_view text, std::string_view caption) {
+  const std::string out = for_terminal(caption) + ": " + for_terminal(text) + "\n";
+  std::fwrite(out.data(), 1, out.size(), stderr);
+}
+
+void TerminalFrontEnd::error_text(std::string_view text) {
+  const std::string out = for_terminal(text);
+  std::fwrite(out.data(), 1, out.size(), stderr);
+}
+
+void TerminalFrontEnd::trace_text(std::string_view text) {
+  if (options_.trace) error_text(text);
+}
+
+std::optional<std::string> TerminalFrontEnd::read_console_line() {
+  std::string line;
+  if (!std::getline(std::cin, line)) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!options_.raw_cp932 && is_utf8_with_non_ascii(line)) return utf8_to_cp932(line);
+  return line;
+}
+
+}  // namespace kvl::cli

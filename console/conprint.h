@@ -1,0 +1,25 @@
+// Console output: conprint formats into the pending text and turns it into a
+// finished console line at the first line feed, carriage return or bell.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kvl {
+
+struct Interp;
+
+constexpr std::size_t PENDING_TEXT_SIZE = 1024;
+
+struct ConsoleOutput {
+  char pending[PENDING_TEXT_SIZE] = {}; // output not yet ended by a line end
+  std::size_t pending_length = 0;       // bytes in pending, before its NUL
+};
+
+void conprint(Interp& I, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Links a line that is complete already (the echo of a typed line) without
+// counting it as output.
+void append_console_line(Interp& I, std::string text);
+
+}  // namespace kvl

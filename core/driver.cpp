@@ -1,0 +1,121 @@
+// Start-up, the top-level loop, the mode commands and the logical-mode step.
+#include "core/driver.h"
+
+#include "builtins/registry.h"
+#include "console/conprint.h"
+#include "core/interp.h"
+#include "reader/read_clause.h"
+#include "reader/syntax_error.h"
+
+namespace kvl {
+
+namespace {
+
+const char* const MODE_ANNOUNCEMENTS[] = {
+    " *** LOGICAL MODE ***\n", " *** FUNCTIONAL MODE ***\n", " *** INTERACTIVE MODE ***\n"};
+
+void print_banner(Interp& I) {
+  conprint(I, "         korvalen2 : logic programming language with music func. Ver. 0.6\n");
+  conprint(I, "\n");
+  conprint(I, "      2026  The Quenbel developers\n");
+  conprint(I, "      Contact: the issue tracker of the Quenbel repository\n");
+  conprint(I, "      Home page: the README of the Quenbel sources\n");
+  conprint(I, "\n");
+}
+
+void skip_rest_of_line(Interp& I) {
+  char*& pos = I.reader.pos;
+  while (*pos != '\0' && *pos != '\n') ++pos;
+}
+
+// Appends a clause at the end of its predicate's definitions list and on the entry_log.
+void store_clause(Interp& I, Clause* clause) {
+  const Word functor = clause->head[0];
+  if (is_predicate_builtin(I, functor)) {
+    conprint(I, "The built-in predicate %s cannot be given clauses.\n", functor_name(clause->head));
+    return;
+  }
+  auto* entry = reinterpret_cast<ClauseEntry*>(heap_alloc(I, sizeof(ClauseEntry)));
+  entry->next = nullptr;
+  entry->clause = clause;
+  entry->link = I.ws.entry_log;
+  I.ws.entry_log = entry;
+  ClauseEntry** end = &reinterpret_cast<Atom*>(functor)->definitions;
+  while (*end) end = &(*end)->next;
+  *end = entry;
+}
+
+}  // namespace
+
+void start_up(Interp& I) {
+  obtain_first_block(I);
+  print_banner(I);
+  reset_line(I);
+  register_builtins(I);
+  static const char anon_name[] = "_";
+  I.ws.var_area[0] = reinterpret_cast<Word>(anon_name);
+  I.ws.nil[0] = I.ws.nil[1] = 0;
+  link_view_group(I);
+  I.driver.mode = LOGICAL_MODE;
+  register_actions(I);
+  run_top_level(I);
+  use_console(I);
+}
+
+void run_top_level(Interp& I) {
+  I.driver.mode = LOGICAL_MODE;
+  for (;;) {
+    const int k = read_command_line(I);
+    if (I.driver.end_of_input) return;
+    if (k == LOGICAL_MODE) logical_step(I);
+    else skip_rest_of_line(I);
+  }
+}
+
+int read_command_line(Interp& I) {
+  DriverState& d = I.driver;
+  ReaderState& r = I.reader;
+  for (;;) {
+    d.click_pos.x = -1;
+    r.clause_start_line = 0;
+    d.end_of_input = false;
+    skip_layout(I, 0);
+    if (*r.pos != '!') return d.mode;
+    ++r.pos;
+    const char c = *r.pos;
+    if (c == '!') d.mode = d.mode < 2 ? d.mode + 2 : d.mode - 2;
+    else if (c >= '0' && c <= '3') d.mode = c - '0';
+    else syntax_error_report(I);
+    conprint(I, "%s", MODE_ANNOUNCEMENTS[d.mode < 2 ? d.mode : 2]);
+    if (d.mode == LOGICAL_MODE) d.interactive_continues = false;
+    if (*r.pos != '\0') ++r.pos;
+    skip_rest_of_line(I);
+    if (d.mode == INTERACTIVE_MODE) return INTERACTIVE_MODE;
+  }
+}
+
+void logical_step(Interp& I) {
+  Atom* const saved_chain_head = I.registry.atom_chain_head;
+  std::byte* const saved_top = I.ws.heap_top;
+  try {
+    Clause* clause = read_clause(I);
+    if (clause->head) store_clause(I, clause);
+  } catch (const ReaderError& error) {
+    drop_atoms_since(I, saved_chain_head);
+    heap_set_top(I, saved_top);
+    if (!error.reported) syntax_error_report(I);
+    return;
+  }
+  I.driver.interactive_continues = false;
+}
+
+void run_console(Interp& I) {
+  reset_line(I);
+  I.driver.program_loaded = true;
+  for (;;) {
+    use_console(I);
+    run_top_level(I);
+  }
+}
+
+}  // namespace kvl

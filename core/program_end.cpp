@@ -1,0 +1,18 @@
+// Ending the program by unwinding to the front end with the exit status.
+#include "core/program_end.h"
+
+#include "console/conprint.h"
+#include "core/front_end.h"
+#include "core/interp.h"
+
+namespace kvl {
+
+void end_program(Interp&, int status) { throw ProgramEnd{status}; }
+
+void exhausted(Interp& I, const char* console_line, const char* box_text, const char* box_caption) {
+  if (console_line) conprint(I, "%s", console_line);
+  if (box_text) I.front_end.message_box(box_text, box_caption);
+  end_program(I, 1);
+}
+
+}  // namespace kvl

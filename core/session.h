@@ -1,0 +1,18 @@
+// What outlives one interpreter run: the console line list, the recorded input
+// lines and the count of finished output lines. The front end owns it; a
+// program opened later appends to the same lists.
+#pragma once
+
+#include <atomic>
+
+#include "console/line_list.h"
+
+namespace kvl {
+
+struct Session {
+  LineList console_lines;              // everything the console shows, in order
+  LineList recorded_input;             // every line the reader fetched, with its prefix
+  std::atomic<int> outputLineCount{0}; // lines finished by conprint and lines entered
+};
+
+}  // namespace kvl

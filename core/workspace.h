@@ -1,0 +1,147 @@
+// The workspace: the heap (bump-allocated blocks released in bulk), persistent
+// records, the temporary area, the variable area, and the record layouts of
+// terms, bindings, clauses and definitions lists that every subsystem shares.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kvl {
+
+struct Interp;
+
+// A word is pointer-sized: term records, clauses and entries are word arrays.
+using Word = std::uintptr_t;
+
+// A term reference points either at a slot of var_area (a variable) or at the
+// head word of a term record.
+using TermRef = Word*;
+
+// Head-word tags; odd values, so never the address of an atom record or null.
+constexpr Word INT_TAG = 1;
+constexpr Word STRING_TAG = 3;
+constexpr Word IMAGE_TAG = 5;
+
+constexpr int VAR_AREA_SIZE = 128;
+constexpr std::size_t TMPHSIZE = 100000;
+
+// The largest single heap request. A block switch happens whenever less than
+// this much room is left, so every request lies inside one block. It holds a
+// full environment (VAR_AREA_SIZE bindings) with its frame, and the largest
+// record the reader builds.
+constexpr std::size_t HEAP_REQUEST_MAX = 4096;
+
+// Sizes of the heap; tests shrink them to reach block edges and overflow.
+struct HeapLimits {
+  std::size_t block_size = 1'000'000;
+  int block_count = 1000;
+};
+
+struct Binding;
+using Environment = Binding*;
+
+// A binding cell; an environment is a contiguous array of them.
+struct Binding {
+  TermRef value;            // null while unbound
+  Environment value_env;    // environment in which value's variables are read
+  Binding* trail_link;      // the cell bound just before this one
+};
+
+struct ClauseEntry;
+
+// Atom record as the reader makes it. Records with a handler (pre-made atoms
+// and action_table) extend it; see builtins/registry.h.
+struct Atom {
+  const char* name;         // NUL-terminated, compared byte by byte
+  Atom* link;               // next older atom of the atom_chain
+  ClauseEntry* definitions; // first entry of the predicate's list, or null
+};
+
+// Clause record: variable count, head (null for a query), body goals, null.
+struct Clause {
+  Word var_count;
+  TermRef head;
+  TermRef* goal_slots() { return reinterpret_cast<TermRef*>(&head + 1); }
+};
+
+// Functional-mode definition record: variable count, left side, right side.
+struct Definition {
+  Word var_count;
+  TermRef left;
+  TermRef right;
+};
+
+// One entry of a predicate's definitions list; clause is null for a teach marker.
+struct ClauseEntry {
+  ClauseEntry* next;        // following entry of the same atom
+  Clause* clause;           // the clause (or definition record), null = teach marker
+  ClauseEntry* link;        // next older entry of the entry_log
+};
+
+struct Workspace {
+  HeapLimits limits;
+  std::vector<std::byte*> heap_blocks;   // block start addresses, null until obtained
+  std::byte* heap_top = nullptr;         // next free byte
+  std::byte* heap_block_end = nullptr;   // end of the block holding heap_top
+  std::size_t heap_margin = 2 * HEAP_REQUEST_MAX; // room heap_set_top keeps free
+
+  std::vector<std::unique_ptr<std::byte[]>> persistent; // never freed while running
+
+  std::unique_ptr<std::byte[]> temp_area;  // TMPHSIZE bytes
+  std::size_t temp_pos = 0;                // next free byte of temp_area
+
+  Word var_area[VAR_AREA_SIZE] = {};     // slot content: the variable's print name
+  int var_begin = 1;                     // first clause-local slot
+  int var_next = 1;                      // next free slot while reading or copying
+
+  Word nil[2] = {};                      // the shared empty list record
+
+  Environment global_env = nullptr;      // cells of anon_var and the global slots
+  Environment query_env = nullptr;       // environment of the query being solved
+  Binding* trail_top = nullptr;          // most recently bound cell
+
+  ClauseEntry* entry_log = nullptr;      // every entry ever made, newest first
+  ClauseEntry* entry_log_mark = nullptr; // entry_log head when a program file last ended
+
+  explicit Workspace(HeapLimits heap_limits);
+  ~Workspace();
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+};
+
+// Heap. heap_alloc returns word-aligned storage of n bytes (n <= HEAP_REQUEST_MAX).
+void obtain_first_block(Interp& I);
+std::byte* heap_alloc(Interp& I, std::size_t n);
+void heap_set_top(Interp& I, std::byte* a);
+void newarray(Interp& I, const char* caption);
+Word* heap_words(Interp& I, std::size_t count);
+char* heap_copy_string(Interp& I, const char* text, std::size_t length);
+
+std::byte* persistent_alloc(Interp& I, std::size_t n);
+std::byte* temp_alloc(Interp& I, std::size_t n);
+void temp_reset(Interp& I);
+
+// Variables.
+inline TermRef anon_var(Workspace& w) { return &w.var_area[0]; }
+inline bool is_var(const Workspace& w, const Word* t) {
+  return t >= w.var_area && t < w.var_area + VAR_AREA_SIZE;
+}
+inline int var_index(const Workspace& w, const Word* t) { return static_cast<int>(t - w.var_area); }
+inline bool is_anon(const Workspace& w, const Word* t) { return t == w.var_area; }
+inline bool is_local(const Workspace& w, const Word* t) { return var_index(w, t) >= w.var_begin; }
+inline const char* var_name(const Workspace& w, int slot) {
+  return reinterpret_cast<const char*>(w.var_area[slot]);
+}
+
+// Term records.
+TermRef make_int(Interp& I, std::int32_t value);
+TermRef make_atom_term(Interp& I, const void* atom);
+inline std::int32_t int_value(const Word* t) { return static_cast<std::int32_t>(t[1]); }
+inline const char* string_text(const Word* t) { return reinterpret_cast<const char*>(t + 1); }
+inline bool is_nil_shape(const Word* t) { return t[0] == 0 && t[1] == 0; }
+inline bool is_list_cell(const Word* t) { return t[0] == 0 && t[1] != 0; }
+inline const char* functor_name(const Word* t) { return *reinterpret_cast<const char* const*>(t[0]); }
+
+}  // namespace kvl

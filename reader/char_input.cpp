@@ -1,0 +1,172 @@
+// Fetching lines from files and the console, skipping blanks, line ends and
+// comments, recording every line read, and the reader's error exit.
+#include "reader/char_input.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/conprint.h"
+#include "core/front_end.h"
+#include "core/interp.h"
+#include "reader/transcript.h"
+
+namespace kvl {
+
+namespace {
+
+bool line_used_up(char c) { return c == '\n' || c == '\0'; }
+
+// One line of console input: the rest of an over-long line first, then the
+// first line of the type-ahead text, then a line from the front end.
+bool read_console_line(Interp& I) {
+  ReaderState& r = I.reader;
+  std::string text;
+  if (!r.console_rest.empty()) {
+    text = std::move(r.console_rest);
+  } else {
+    if (r.prompt_flag) I.front_end.error_text("| ");
+    if (r.type_ahead && !r.type_ahead->empty()) {
+      text = r.type_ahead->substr(0, r.type_ahead->find('\n'));
+      r.prompt_flag = false;
+    } else {
+      std::optional<std::string> typed = I.front_end.read_console_line();
+      if (!typed) return false;
+      text = std::move(*typed);
+    }
+    r.type_ahead.reset();
+  }
+  std::size_t length;
+  const std::size_t following = next_line_piece(text, 0, length);
+  store_line(r.line, std::string_view(text).substr(0, length));
+  r.console_rest = text.substr(following);
+  return true;
+}
+
+// Reads the next line of the current source into the line buffer and echoes a
+// file line on the console. False at the end of the source.
+bool fetch_line(Interp& I) {
+  ReaderState& r = I.reader;
+  if (r.current) {
+    if (!r.current->read_line(r.line)) return false;
+    conprint(I, "| %s", r.line);
+  } else if (!read_console_line(I)) {
+    return false;
+  }
+  r.pos = r.line;
+  return true;
+}
+
+void record_line(Interp& I, std::string& prefix) {
+  I.session.recorded_input.append(prefix + I.reader.line);
+  prefix.clear();
+  ++I.reader.line_counter;
+}
+
+// Skips a comment; the input position stands on the "/" that opens it.
+void skip_comment(Interp& I) {
+  ReaderState& r = I.reader;
+  std::string no_prefix;
+  for (;;) {
+    if (r.pos[0] == '*' && r.pos[1] == '/') {
+      r.pos += 2;
+      return;
+    }
+    if (line_used_up(*r.pos)) {
+      if (!fetch_line(I)) {
+        r.end_of_file = true;
+        return;
+      }
+      record_line(I, no_prefix);
+      continue;
+    }
+    ++r.pos;
+  }
+}
+
+// The current source has ended. Returns true when reading stops here
+// (end_of_input raised), false when an enclosing file resumes.
+bool end_of_source(Interp& I, int report) {
+  ReaderState& r = I.reader;
+  if (!r.current) {
+    if (report) conprint(I, "unexpected EOF\n");
+    write_transcript(I, 0);
+  }
+  I.ws.entry_log_mark = I.ws.entry_log;
+  if (!r.source_stack.empty()) {
+    r.current = std::move(r.source_stack.back());
+    r.source_stack.pop_back();
+    r.line_counter = 1;
+    r.end_of_file = false;
+    return false;
+  }
+  I.driver.end_of_input = true;
+  r.end_of_file = false;
+  return true;
+}
+
+}  // namespace
+
+void skip_layout(Interp& I, int report) {
+  ReaderState& r = I.reader;
+  if (r.pending_source) {
+    if (r.current) r.source_stack.push_back(std::move(r.current));
+    r.current = std::move(r.pending_source);
+  }
+  for (;;) {
+    while (is_blank(*r.pos)) ++r.pos;
+    if (!r.windowed_input && r.pos[0] == '/' && r.pos[1] == '*') {
+      skip_comment(I);
+      if (r.end_of_file && end_of_source(I, report)) return;
+      continue;
+    }
+    if (!line_used_up(*r.pos)) {
+      if (r.clause_start_line == 0) r.clause_start_line = r.line_counter;
+      return;
+    }
+    if (!fetch_line(I)) {
+      r.end_of_file = true;
+      if (end_of_source(I, report)) return;
+      continue;
+    }
+    record_line(I, r.windowed_input ? r.record_prefix : r.prompt_text);
+  }
+}
+
+void reader_error(Interp& I, const char* message) {
+  I.reader.error_message = message;
+  throw ReaderError{message, false};
+}
+
+void reader_abandon(Interp& I) { throw ReaderError{I.reader.error_message, true}; }
+
+std::unique_ptr<InputFile> open_source_file(Interp& I, const std::string& path) {
+  bool read_failed;
+  std::unique_ptr<InputFile> file = InputFile::open(path, read_failed);
+  if (read_failed) {
+    char text[64];
+    std::snprintf(text, sizeof text,
+                  "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa%d\x8d\x73\x96\xda\x82\xc5"
+                  "read\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1",
+                  I.reader.line_counter);
+    I.front_end.message_box(text, "READ");
+  }
+  return file;
+}
+
+void set_current_file(Interp& I, std::unique_ptr<InputFile> file) {
+  I.reader.current = std::move(file);
+  I.reader.end_of_file = false;
+}
+
+void use_console(Interp& I) {
+  I.reader.current.reset();
+  I.reader.source_stack.clear();
+}
+
+void reset_line(Interp& I) {
+  I.reader.line[0] = '\n';
+  I.reader.line[1] = '\0';
+  I.reader.pos = I.reader.line;
+}
+
+}  // namespace kvl

@@ -1,0 +1,83 @@
+// Clauses: facts, rules, queries and "#" declarations of global variables.
+#include "reader/read_clause.h"
+
+#include <vector>
+
+#include "console/conprint.h"
+#include "core/interp.h"
+#include "reader/syntax_error.h"
+
+namespace kvl {
+
+namespace {
+
+// goals ::= callable { "," callable } "."
+// Builds the clause record (count, head, goals..., null); the count is stored by the caller.
+Clause* read_goals(Interp& I, TermRef head) {
+  std::vector<TermRef> goals;
+  for (;;) {
+    if (goals.size() == MAX_GOALS) abandon_clause(I, "Too many goals in one clause.\n");
+    goals.push_back(read_callable(I));
+    skip_layout(I, 1);
+    const char c = *I.reader.pos;
+    if (c != '.' && c != ',') abandon_clause(I, "clbodyread\n");
+    ++I.reader.pos;
+    if (c == '.') break;
+  }
+  Word* words = heap_words(I, goals.size() + 3);
+  auto* clause = reinterpret_cast<Clause*>(words);
+  clause->head = head;
+  TermRef* slots = clause->goal_slots();
+  for (std::size_t i = 0; i < goals.size(); ++i) slots[i] = goals[i];
+  slots[goals.size()] = nullptr;
+  return clause;
+}
+
+// declaration ::= "#" { variable } "."
+void read_declaration(Interp& I) {
+  ++I.reader.pos;
+  for (;;) {
+    skip_layout(I, 1);
+    if (*I.reader.pos == '.') break;
+    read_variable(I);
+  }
+  ++I.reader.pos;
+  I.ws.var_begin = I.ws.var_next;
+}
+
+}  // namespace
+
+// clause ::= declaration clause | "?-" goals | callable "." | callable ":-" goals
+Clause* read_clause(Interp& I) {
+  ReaderState& r = I.reader;
+  for (;;) {
+    skip_layout(I, 0);
+    I.ws.var_next = I.ws.var_begin;
+    if (*r.pos != '#') break;
+    read_declaration(I);
+  }
+  Clause* clause;
+  if (r.pos[0] == '?' && r.pos[1] == '-') {
+    r.pos += 2;
+    clause = read_goals(I, nullptr);
+  } else {
+    TermRef head = read_callable(I);
+    while (is_blank(*r.pos)) ++r.pos;
+    if (r.pos[0] == '.') {
+      ++r.pos;
+      Word* words = heap_words(I, 3);
+      clause = reinterpret_cast<Clause*>(words);
+      clause->head = head;
+      clause->goal_slots()[0] = nullptr;
+    } else if (r.pos[0] == ':' && r.pos[1] == '-') {
+      r.pos += 2;
+      clause = read_goals(I, head);
+    } else {
+      reader_error(I, "clread\n");
+    }
+  }
+  clause->var_count = static_cast<Word>(I.ws.var_next - I.ws.var_begin);
+  return clause;
+}
+
+}  // namespace kvl

@@ -1,0 +1,52 @@
+// A front end that records what the interpreter sends it, and helpers to run
+// an interpreter over program text inside a test.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/front_end.h"
+#include "core/interp.h"
+#include "core/session.h"
+
+namespace kvl::test {
+
+class RecordingFrontEnd : public FrontEnd {
+ public:
+  void console_line_finished(const ConsoleLine&) override { ++finished_lines; }
+  void repaint_now() override { ++repaints; }
+  void message_box(std::string_view text, std::string_view caption) override {
+    boxes.push_back(std::string(caption) + ": " + std::string(text));
+  }
+  void error_text(std::string_view text) override { errors += text; }
+  void trace_text(std::string_view text) override { trace += text; }
+  std::optional<std::string> read_console_line() override {
+    if (typed.empty()) return std::nullopt;
+    std::string line = typed.front();
+    typed.pop_front();
+    return line;
+  }
+
+  int finished_lines = 0;
+  int repaints = 0;
+  std::vector<std::string> boxes;
+  std::string errors;
+  std::string trace;
+  std::deque<std::string> typed;  // lines the console source hands out
+};
+
+// An interpreter with its own session and front end.
+struct TestInterp {
+  explicit TestInterp(HeapLimits limits = {}) : I(front_end, session, limits) {}
+  RecordingFrontEnd front_end;
+  Session session;
+  Interp I;
+
+  std::string console() const { return session.console_lines.joined(); }
+  // Runs start-up over `program`; returns the exit status if the program ended.
+  std::optional<int> start(const std::string& program);
+};
+
+}  // namespace kvl::test
