@@ -176,7 +176,7 @@ Word read_atom(Interp& I) {
   const char* start;
   std::size_t length;
   if (c == '\'') {
-    start = ++r.pos;
+    start = r.pos + 1;
     const char* close = std::strchr(start, '\'');
     if (!close) reader_error(I, "atomread\n");
     length = static_cast<std::size_t>(close - start);

@@ -1,1 +1,116 @@
+// The heap's blocks, marks and exhaustion, and the other allocators' limits.
 #include <gtest/gtest.h>
+
+#include "core/program_end.h"
+#include "tests/unit/test_support.h"
+
+namespace kvl {
+namespace {
+
+using test::TestInterp;
+
+constexpr HeapLimits SMALL_HEAP{5 * HEAP_REQUEST_MAX, 3};
+
+struct HeapTest : ::testing::Test {
+  TestInterp t{SMALL_HEAP};
+  Workspace& w = t.I.ws;
+  void SetUp() override { obtain_first_block(t.I); }
+  std::byte* block(int i) { return w.heap_blocks[static_cast<std::size_t>(i)]; }
+  bool in_block(const std::byte* p, int i) { return p >= block(i) && p < block(i) + SMALL_HEAP.block_size; }
+};
+
+TEST_F(HeapTest, AllocationsAreWordAlignedBumps) {
+  std::byte* a = heap_alloc(t.I, 3);
+  std::byte* b = heap_alloc(t.I, 9);
+  EXPECT_EQ(a, block(0));
+  EXPECT_EQ(b, a + sizeof(Word));
+  EXPECT_EQ(w.heap_top, b + 2 * sizeof(Word));
+}
+
+TEST_F(HeapTest, AllocationEndingWithinTheMarginMovesTopToNextBlock) {
+  for (int i = 0; i < 4; ++i) heap_alloc(t.I, HEAP_REQUEST_MAX);
+  EXPECT_EQ(w.heap_top, block(0) + 4 * HEAP_REQUEST_MAX);  // exactly one request left: stays
+  std::byte* a = heap_alloc(t.I, 8);                         // leaves less than one request
+  EXPECT_TRUE(in_block(a, 0));
+  EXPECT_EQ(w.heap_top, block(1));
+  EXPECT_EQ(heap_alloc(t.I, 16), block(1));
+}
+
+TEST_F(HeapTest, ReleasingIntoAnEarlierBlockMakesItCurrentAndKeepsLaterBlocks) {
+  heap_alloc(t.I, 64);
+  std::byte* mark = w.heap_top;
+  for (int i = 0; i < 6; ++i) heap_alloc(t.I, HEAP_REQUEST_MAX);
+  ASSERT_TRUE(in_block(w.heap_top, 1));
+  std::byte* second_block = block(1);
+  heap_set_top(t.I, mark);
+  EXPECT_EQ(w.heap_top, mark);
+  EXPECT_EQ(w.heap_block_end, block(0) + SMALL_HEAP.block_size);
+  EXPECT_EQ(heap_alloc(t.I, 8), mark);
+  for (int i = 0; i < 6; ++i) heap_alloc(t.I, HEAP_REQUEST_MAX);
+  EXPECT_EQ(block(1), second_block);  // reused, not obtained again
+}
+
+TEST_F(HeapTest, SetTopAboveReservesAndSwitchesBlockWithinTheMargin) {
+  std::byte* reserve_to = block(0) + SMALL_HEAP.block_size - w.heap_margin + 8;
+  heap_set_top(t.I, reserve_to);
+  EXPECT_EQ(w.heap_top, block(1));
+}
+
+struct Exhaustion {
+  const char* name;
+  void (*act)(Interp&);
+  const char* console;
+  const char* box;
+};
+
+TEST(HeapExhaustion, EachResourceEndsWithItsMessageAndStatusOne) {
+  const Exhaustion cases[] = {
+      {"heap_alloc past the last block",
+       [](Interp& I) { for (;;) heap_alloc(I, HEAP_REQUEST_MAX); },
+       "Heap area overflow! Widen it!\n", "Read: Heap area overflow"},
+      {"heap_set_top past the last block",
+       [](Interp& I) { for (;;) heap_set_top(I, I.ws.heap_top + HEAP_REQUEST_MAX); },
+       "Heap area overflow! Widen it!\n", "px: Heap area overflow"},
+      {"temp_alloc to the end of the area",
+       [](Interp& I) { for (;;) temp_alloc(I, 1000); },
+       "TMPHSIZE OVERFLOW\n", nullptr},
+      {"a request larger than one record may be",
+       [](Interp& I) { heap_alloc(I, HEAP_REQUEST_MAX + 1); },
+       "Heap request too large for one record.\n", nullptr},
+  };
+  for (const Exhaustion& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestInterp t{SMALL_HEAP};
+    obtain_first_block(t.I);
+    try {
+      c.act(t.I);
+      ADD_FAILURE() << "no end";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.status, 1);
+    }
+    EXPECT_EQ(t.console(), c.console);
+    if (c.box) {
+      ASSERT_EQ(t.front_end.boxes.size(), 1u);
+      EXPECT_EQ(t.front_end.boxes[0], c.box);
+    } else {
+      EXPECT_TRUE(t.front_end.boxes.empty());
+    }
+  }
+}
+
+TEST(TempArea, ResetStartsAgainFromTheBeginning) {
+  TestInterp t;
+  std::byte* first = temp_alloc(t.I, 100);
+  temp_alloc(t.I, 500);
+  temp_reset(t.I);
+  EXPECT_EQ(temp_alloc(t.I, 8), first);
+}
+
+TEST(TempArea, ReachingTheEndOverflows) {
+  TestInterp t;
+  EXPECT_NO_THROW(temp_alloc(t.I, TMPHSIZE - sizeof(Word)));
+  EXPECT_THROW(temp_alloc(t.I, sizeof(Word)), ProgramEnd);
+}
+
+}  // namespace
+}  // namespace kvl
