@@ -5,16 +5,40 @@
 #include <cstring>
 #include <functional>
 
+#include "builtins/arithmetic.h"
+#include "builtins/control.h"
+#include "core/copy.h"
 #include "core/interp.h"
 
 namespace kvl {
 
 namespace {
 
-constexpr const char* PREDICATE_NAMES[] = {
-    "!", "startO", "joinO", "shiftO", "appendO", "bottomO", "stringSub", "write",
-    "nl", "read", "getp", "asserta", "=..", "bplus", "bminus", "btimes",
-    "bdivide", "stringSub2", "stringAdd", "stringChr", "load", "savedimage", "bgreater",
+// Handlers of subsystems still to come are null: such goals fail.
+constexpr BuiltinEntry PREDICATES[] = {
+    {"!", bi_cut},
+    {"startO", nullptr},
+    {"joinO", nullptr},
+    {"shiftO", nullptr},
+    {"appendO", nullptr},
+    {"bottomO", nullptr},
+    {"stringSub", nullptr},
+    {"write", nullptr},
+    {"nl", nullptr},
+    {"read", nullptr},
+    {"getp", nullptr},
+    {"asserta", bi_asserta},
+    {"=..", bi_univ},
+    {"bplus", bi_bplus},
+    {"bminus", bi_bminus},
+    {"btimes", bi_btimes},
+    {"bdivide", bi_bdivide},
+    {"stringSub2", nullptr},
+    {"stringAdd", nullptr},
+    {"stringChr", nullptr},
+    {"load", nullptr},
+    {"savedimage", nullptr},
+    {"bgreater", bi_bgreater},
 };
 
 constexpr const char* ACTION_NAMES[] = {
@@ -45,13 +69,12 @@ bool points_into(const T (&table)[N], Word head) {
 
 }  // namespace
 
-static_assert(std::size(PREDICATE_NAMES) == 23);
+static_assert(std::size(PREDICATES) == 23);
 static_assert(std::size(ACTION_NAMES) == 24);
 
 void register_builtins(Interp& I) {
   Registry& reg = I.registry;
-  for (std::size_t slot = 0; slot < std::size(PREDICATE_NAMES); ++slot)
-    reg.builtin_table[slot].name = PREDICATE_NAMES[slot];
+  for (std::size_t slot = 0; slot < std::size(PREDICATES); ++slot) reg.builtin_table[slot] = PREDICATES[slot];
 }
 
 void link_view_group(Interp& I) {

@@ -1,4 +1,5 @@
 // korvalen: the terminal front end. Runs a program file, then typed lines.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -7,8 +8,27 @@
 #include "cli/terminal_front_end.h"
 #include "core/driver.h"
 #include "core/interp.h"
+#include "core/interpreter_thread.h"
 #include "core/program_end.h"
 #include "core/session.h"
+
+namespace {
+
+std::atomic<bool>* interrupt_flag = nullptr;
+
+void request_interrupt(int) { interrupt_flag->store(true, std::memory_order_relaxed); }
+
+// Ctrl+C stops the running query; reading a typed line simply goes on.
+void install_interrupt_handler(std::atomic<bool>& flag) {
+  interrupt_flag = &flag;
+  struct sigaction action = {};
+  action.sa_handler = request_interrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace kvl;
@@ -31,23 +51,26 @@ int main(int argc, char** argv) {
   Session session;
   cli::TerminalFrontEnd front_end(*options);
   Interp I(front_end, session);
-  int status = 0;
-  try {
-    std::unique_ptr<InputFile> program = std::make_unique<InputFile>("", "");
-    if (!options->program_file.empty()) {
-      program = open_source_file(I, options->program_file);
-      if (!program) {
-        std::fprintf(stderr, "korvalen: cannot open %s: %s\n", options->program_file.c_str(),
-                     std::strerror(errno));
-        return 1;
-      }
+  I.engine.trace_on = options->trace;
+  std::unique_ptr<InputFile> program = std::make_unique<InputFile>("", "");
+  if (!options->program_file.empty()) {
+    program = open_source_file(I, options->program_file);
+    if (!program) {
+      std::fprintf(stderr, "korvalen: cannot open %s: %s\n", options->program_file.c_str(), std::strerror(errno));
+      return 1;
     }
-    set_current_file(I, std::move(program));
-    start_up(I);
-    run_console(I);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
   }
+  install_interrupt_handler(I.engine.interrupt_requested);
+  int status = 0;
+  run_on_interpreter_stack([&] {
+    try {
+      set_current_file(I, std::move(program));
+      start_up(I);
+      run_console(I);
+    } catch (const ProgramEnd& end) {
+      status = end.status;
+    }
+  });
   front_end.write_output(std::string_view(I.console.pending, I.console.pending_length));
   return status;
 }

@@ -3,9 +3,12 @@
 
 #include "builtins/registry.h"
 #include "console/conprint.h"
+#include "core/functional.h"
 #include "core/interp.h"
+#include "core/solve.h"
 #include "reader/read_clause.h"
 #include "reader/syntax_error.h"
+#include "reader/term_writer.h"
 
 namespace kvl {
 
@@ -28,21 +31,39 @@ void skip_rest_of_line(Interp& I) {
   while (*pos != '\0' && *pos != '\n') ++pos;
 }
 
-// Appends a clause at the end of its predicate's definitions list and on the entry_log.
+// Appends a clause at the end of its predicate's definitions list.
 void store_clause(Interp& I, Clause* clause) {
   const Word functor = clause->head[0];
   if (is_predicate_builtin(I, functor)) {
     conprint(I, "The built-in predicate %s cannot be given clauses.\n", functor_name(clause->head));
     return;
   }
-  auto* entry = reinterpret_cast<ClauseEntry*>(heap_alloc(I, sizeof(ClauseEntry)));
-  entry->next = nullptr;
-  entry->clause = clause;
-  entry->link = I.ws.entry_log;
-  I.ws.entry_log = entry;
-  ClauseEntry** end = &reinterpret_cast<Atom*>(functor)->definitions;
-  while (*end) end = &(*end)->next;
-  *end = entry;
+  add_entry_last(I, reinterpret_cast<Atom*>(functor), clause, ENTRY_CLAUSE);
+}
+
+// Solves a query and prints its answer: a line per variable and "yes.", or
+// "no."; the storage of solving is released afterwards.
+void answer_query(Interp& I, Clause* query) {
+  Workspace& w = I.ws;
+  std::byte* const answer_mark = w.heap_top;
+  I.engine.interrupt_requested.store(false, std::memory_order_relaxed);
+  try {
+    if (solve(I, query)) {
+      for (int i = 0; i < static_cast<int>(query->var_count); ++i) {
+        const int slot = w.var_begin + i;
+        conprint(I, "  %s = ", var_name(w, slot));
+        write_term(I, &w.var_area[slot], w.query_env);
+        conprint(I, "\n");
+      }
+      conprint(I, "yes.\n");
+    } else {
+      conprint(I, "no.\n");
+    }
+  } catch (const Interrupted&) {
+    I.engine.interrupt_requested.store(false, std::memory_order_relaxed);
+    conprint(I, "interrupted.\n");
+  }
+  heap_set_top(I, answer_mark);
 }
 
 }  // namespace
@@ -68,6 +89,7 @@ void run_top_level(Interp& I) {
     const int k = read_command_line(I);
     if (I.driver.end_of_input) return;
     if (k == LOGICAL_MODE) logical_step(I);
+    else if (k == FUNCTIONAL_MODE) functional_step(I);
     else skip_rest_of_line(I);
   }
 }
@@ -100,6 +122,7 @@ void logical_step(Interp& I) {
   try {
     Clause* clause = read_clause(I);
     if (clause->head) store_clause(I, clause);
+    else answer_query(I, clause);
   } catch (const ReaderError& error) {
     drop_atoms_since(I, saved_chain_head);
     heap_set_top(I, saved_top);

@@ -3,11 +3,14 @@
 #pragma once
 
 #include "builtins/registry.h"
+#include "builtins/run_actions.h"
 #include "console/conprint.h"
 #include "core/driver.h"
 #include "core/session.h"
+#include "core/solve.h"
 #include "core/workspace.h"
 #include "reader/char_input.h"
+#include "reader/term_writer.h"
 
 namespace kvl {
 
@@ -21,6 +24,9 @@ struct Interp {
   ReaderState reader;    // line buffer, sources, recorded lines
   Registry registry;     // built-in tables and the atom chain
   DriverState driver;    // mode and the top-level loop's flags
+  EngineState engine;    // resolution state shared with cut, trace and interrupt
+  WriterState writer;    // the term writer's pending integer
+  ActionState actions;   // what the last action list showed
 
   Interp(FrontEnd& fe, Session& s, HeapLimits heap_limits = {});
 };

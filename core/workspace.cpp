@@ -31,7 +31,8 @@ bool within(const std::byte* start, const std::byte* a, const std::byte* end) {
 Workspace::Workspace(HeapLimits heap_limits)
     : limits(heap_limits),
       heap_blocks(static_cast<std::size_t>(heap_limits.block_count), nullptr),
-      temp_area(new std::byte[TMPHSIZE]) {}
+      temp_area(new std::byte[TMPHSIZE]),
+      fix_alloc(temp_alloc) {}
 
 Workspace::~Workspace() {
   for (std::byte* block : heap_blocks)
@@ -74,14 +75,20 @@ std::byte* heap_alloc(Interp& I, std::size_t n) {
 
 void heap_set_top(Interp& I, std::byte* a) {
   Workspace& w = I.ws;
-  for (std::byte* block : w.heap_blocks) {
-    if (block && within(block, a, block + w.limits.block_size)) {
-      w.heap_top = a;
-      w.heap_block_end = block + w.limits.block_size;
-      if (w.heap_block_end - a < static_cast<std::ptrdiff_t>(w.heap_margin)) newarray(I, "px");
-      return;
+  std::byte* block_end = w.heap_block_end;
+  if (!within(block_end - w.limits.block_size, a, block_end)) {
+    block_end = nullptr;
+    for (std::byte* block : w.heap_blocks) {
+      if (block && within(block, a, block + w.limits.block_size)) {
+        block_end = block + w.limits.block_size;
+        break;
+      }
     }
+    if (!block_end) return;
   }
+  w.heap_top = a;
+  w.heap_block_end = block_end;
+  if (block_end - a < static_cast<std::ptrdiff_t>(w.heap_margin)) newarray(I, "px");
 }
 
 Word* heap_words(Interp& I, std::size_t count) {
@@ -112,6 +119,18 @@ std::byte* temp_alloc(Interp& I, std::size_t n) {
 }
 
 void temp_reset(Interp& I) { I.ws.temp_pos = 0; }
+
+void add_entry_last(Interp& I, Atom* atom, Clause* record, EntryKind kind) {
+  auto* entry = reinterpret_cast<ClauseEntry*>(heap_alloc(I, sizeof(ClauseEntry)));
+  entry->next = nullptr;
+  entry->clause = record;
+  entry->link = I.ws.entry_log;
+  entry->kind = kind;
+  I.ws.entry_log = entry;
+  ClauseEntry** end = &atom->definitions;
+  while (*end) end = &(*end)->next;
+  *end = entry;
+}
 
 TermRef make_int(Interp& I, std::int32_t value) {
   Word* t = heap_words(I, 2);

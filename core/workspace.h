@@ -73,12 +73,24 @@ struct Definition {
   TermRef right;
 };
 
+// What a definitions-list entry holds: the engine passes over definitions and
+// markers, rewriting over clauses and markers.
+enum EntryKind : Word { ENTRY_CLAUSE, ENTRY_DEFINITION, ENTRY_TEACH_MARKER };
+
 // One entry of a predicate's definitions list; clause is null for a teach marker.
 struct ClauseEntry {
   ClauseEntry* next;        // following entry of the same atom
-  Clause* clause;           // the clause (or definition record), null = teach marker
+  Clause* clause;           // the clause (or Definition record), null = teach marker
   ClauseEntry* link;        // next older entry of the entry_log
+  EntryKind kind;           // what clause points at
 };
+
+struct CopyMapEntry {
+  TermRef var;              // an unbound variable of the source term
+  Environment env;          // the environment it is unbound in
+};
+
+using Allocator = std::byte* (*)(Interp& I, std::size_t n);
 
 struct Workspace {
   HeapLimits limits;
@@ -102,6 +114,10 @@ struct Workspace {
   Environment query_env = nullptr;       // environment of the query being solved
   Binding* trail_top = nullptr;          // most recently bound cell
 
+  CopyMapEntry copy_map[VAR_AREA_SIZE] = {}; // which variable fresh local slot k stands for
+  Allocator fix_alloc;                   // records of fixterm: temp_alloc unless a caller swaps it
+  int teach_marker_count = 0;            // teach markers in all lists; 0 skips the scan
+
   ClauseEntry* entry_log = nullptr;      // every entry ever made, newest first
   ClauseEntry* entry_log_mark = nullptr; // entry_log head when a program file last ended
 
@@ -122,6 +138,10 @@ char* heap_copy_string(Interp& I, const char* text, std::size_t length);
 std::byte* persistent_alloc(Interp& I, std::size_t n);
 std::byte* temp_alloc(Interp& I, std::size_t n);
 void temp_reset(Interp& I);
+
+// Appends an entry for record at the end of atom's definitions list and makes
+// it the entry_log head.
+void add_entry_last(Interp& I, Atom* atom, Clause* record, EntryKind kind);
 
 // Variables.
 inline TermRef anon_var(Workspace& w) { return &w.var_area[0]; }

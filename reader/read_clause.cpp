@@ -1,6 +1,7 @@
 // Clauses: facts, rules, queries and "#" declarations of global variables.
 #include "reader/read_clause.h"
 
+#include <cstring>
 #include <vector>
 
 #include "console/conprint.h"
@@ -34,7 +35,11 @@ Clause* read_goals(Interp& I, TermRef head) {
 }
 
 // declaration ::= "#" { variable } "."
+// The names of new global slots move to persistent storage: a read error in
+// the clause after the declaration releases the heap storage of the whole
+// read (test ReadClause.ADeclarationSurvivesAnErrorInTheClauseAfterIt).
 void read_declaration(Interp& I) {
+  Workspace& w = I.ws;
   ++I.reader.pos;
   for (;;) {
     skip_layout(I, 1);
@@ -42,7 +47,13 @@ void read_declaration(Interp& I) {
     read_variable(I);
   }
   ++I.reader.pos;
-  I.ws.var_begin = I.ws.var_next;
+  for (int slot = w.var_begin; slot < w.var_next; ++slot) {
+    const std::size_t size = std::strlen(var_name(w, slot)) + 1;
+    std::byte* name = persistent_alloc(I, size);
+    std::memcpy(name, var_name(w, slot), size);
+    w.var_area[slot] = reinterpret_cast<Word>(name);
+  }
+  w.var_begin = w.var_next;
 }
 
 }  // namespace

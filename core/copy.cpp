@@ -1,0 +1,290 @@
+// The copying operations and the built-ins and system queries made of them.
+// Copies walk along a term's last argument in a loop, so long lists cost no
+// machine stack; other arguments recurse, bounded by MAX_NESTING.
+#include "core/copy.h"
+
+#include <cstring>
+#include <vector>
+
+#include "builtins/registry.h"
+#include "console/conprint.h"
+#include "core/front_end.h"
+#include "core/interp.h"
+#include "core/solve.h"
+#include "core/unify.h"
+
+namespace kvl {
+
+namespace {
+
+constexpr int FIXTERM_DEPTH = 100;
+
+int arity(const Word* t) {
+  int n = 0;
+  while (t[n + 1]) ++n;
+  return n;
+}
+
+Word* persistent_words(Interp& I, std::size_t count) {
+  return reinterpret_cast<Word*>(persistent_alloc(I, count * sizeof(Word)));
+}
+
+// A copy of an integer, string or image record made with `alloc`.
+TermRef copy_leaf(Interp& I, const Word* t, Allocator alloc) {
+  std::size_t words = 2;
+  if (t[0] == STRING_TAG) words = 1 + (std::strlen(string_text(t)) + sizeof(Word)) / sizeof(Word);
+  auto* copy = reinterpret_cast<Word*>(alloc(I, words * sizeof(Word)));
+  std::memcpy(copy, t, words * sizeof(Word));
+  return copy;
+}
+
+bool is_leaf(const Word* t) { return t[0] == INT_TAG || t[0] == STRING_TAG || t[0] == IMAGE_TAG; }
+
+// The fresh slot standing for the unbound variable (var, env), made if needed.
+TermRef fresh_slot(Interp& I, TermRef var, Environment env) {
+  Workspace& w = I.ws;
+  const int used = w.var_next - w.var_begin;
+  for (int k = 0; k < used; ++k)
+    if (w.copy_map[k].var == var && w.copy_map[k].env == env) return &w.var_area[w.var_begin + k];
+  if (w.var_next >= VAR_AREA_SIZE) {
+    conprint(I, "Var area has overflowed.\n");
+    return nullptr;
+  }
+  w.copy_map[used] = {var, env};
+  return &w.var_area[w.var_next++];
+}
+
+// Adds the goals of a conjunction, left to right, copying each.
+bool flatten_body(Interp& I, TermRef body, Environment env, std::vector<TermRef>& goals) {
+  NestingGuard guard(I);
+  if (!guard.ok()) return false;
+  const Word comma = reinterpret_cast<Word>(premade_atom(I, ATOM_COMMA));
+  for (;;) {
+    if (deref(I.ws, body, env)) return true;
+    if (body[0] != comma || !body[1] || !body[2]) {
+      TermRef goal = copy_fresh(I, body, env);
+      if (!goal) return false;
+      goals.push_back(goal);
+      return true;
+    }
+    if (!flatten_body(I, reinterpret_cast<TermRef>(body[1]), env, goals)) return false;
+    body = reinterpret_cast<TermRef>(body[2]);
+  }
+}
+
+TermRef fix(Interp& I, TermRef term, Environment env, int depth) {
+  Workspace& w = I.ws;
+  if (depth == 0) {
+    I.front_end.message_box("Recursion too deep(fixterm)", "va2v");
+    return nullptr;
+  }
+  if (Binding* cell = deref(w, term, env)) {
+    for (int s = w.var_begin; s < w.var_next; ++s) {
+      TermRef slot = &w.var_area[s];
+      Environment slot_env = w.query_env;
+      if (deref(w, slot, slot_env) == cell) return &w.var_area[s];
+    }
+    return nullptr;
+  }
+  if (term[0] == INT_TAG || term[0] == STRING_TAG) return copy_leaf(I, term, w.fix_alloc);
+  if (term[0] == IMAGE_TAG || term == w.nil) return term;
+  const int n = arity(term);
+  auto* copy = reinterpret_cast<Word*>(w.fix_alloc(I, static_cast<std::size_t>(n + 2) * sizeof(Word)));
+  copy[0] = term[0];
+  for (int i = 1; i <= n; ++i) {
+    TermRef argument = fix(I, reinterpret_cast<TermRef>(term[i]), env, depth - 1);
+    if (!argument) return nullptr;
+    copy[i] = reinterpret_cast<Word>(argument);
+  }
+  copy[n + 1] = 0;
+  return copy;
+}
+
+// Tells why a clause cannot be stored under `head`, or returns false when it can.
+bool refuse_head(Interp& I, const Word* head) {
+  if (is_var(I.ws, head) || head[0] == 0 || is_leaf(head)) {
+    conprint(I, "A clause head must be an atom or a compound term.\n");
+    return true;
+  }
+  if (is_predicate_builtin(I, head[0])) {
+    conprint(I, "The built-in predicate %s cannot be given clauses.\n", functor_name(head));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TermRef copy_fresh(Interp& I, TermRef term, Environment env) {
+  Workspace& w = I.ws;
+  NestingGuard guard(I);
+  if (!guard.ok()) return nullptr;
+  Word result = 0;
+  Word* hole = &result;
+  for (;;) {
+    if (deref(w, term, env)) {
+      TermRef slot = fresh_slot(I, term, env);
+      if (!slot) return nullptr;
+      *hole = reinterpret_cast<Word>(slot);
+      break;
+    }
+    if (is_leaf(term)) {
+      *hole = reinterpret_cast<Word>(copy_leaf(I, term, persistent_alloc));
+      break;
+    }
+    const int n = arity(term);
+    Word* copy = persistent_words(I, static_cast<std::size_t>(n + 2));
+    copy[0] = term[0];
+    copy[n + 1] = 0;
+    *hole = reinterpret_cast<Word>(copy);
+    for (int i = 1; i < n; ++i) {
+      TermRef argument = copy_fresh(I, reinterpret_cast<TermRef>(term[i]), env);
+      if (!argument) return nullptr;
+      copy[i] = reinterpret_cast<Word>(argument);
+    }
+    if (n == 0) break;
+    hole = &copy[n];
+    term = reinterpret_cast<TermRef>(term[n]);
+  }
+  return reinterpret_cast<TermRef>(result);
+}
+
+Clause* clausify(Interp& I, TermRef term, Environment env) {
+  Workspace& w = I.ws;
+  if (deref(w, term, env)) return nullptr;
+  w.var_next = w.var_begin;
+  TermRef head = nullptr;
+  TermRef body = term;
+  if (term[0] == reinterpret_cast<Word>(premade_atom(I, ATOM_NECK)) && term[1] && term[2]) {
+    head = copy_fresh(I, reinterpret_cast<TermRef>(term[1]), env);
+    if (!head) return nullptr;
+    body = reinterpret_cast<TermRef>(term[2]);
+  }
+  std::vector<TermRef> goals;
+  if (!flatten_body(I, body, env, goals)) return nullptr;
+  Word* words = persistent_words(I, goals.size() + 3);
+  auto* clause = reinterpret_cast<Clause*>(words);
+  clause->var_count = static_cast<Word>(w.var_next - w.var_begin);
+  clause->head = head;
+  TermRef* slots = clause->goal_slots();
+  for (std::size_t i = 0; i < goals.size(); ++i) slots[i] = goals[i];
+  slots[goals.size()] = nullptr;
+  return clause;
+}
+
+void bind_aliases(Interp& I, Environment env, int n) {
+  Workspace& w = I.ws;
+  for (int k = 0; k < n; ++k) bind(w, &env[k], w.copy_map[k].var, w.copy_map[k].env);
+}
+
+TermRef fixterm(Interp& I, TermRef term, Environment env) { return fix(I, term, env, FIXTERM_DEPTH); }
+
+TermRef copy_ground(Interp& I, TermRef term) {
+  Workspace& w = I.ws;
+  NestingGuard guard(I);
+  if (!guard.ok()) return nullptr;
+  Word result = 0;
+  Word* hole = &result;
+  for (;;) {
+    if (is_var(w, term) || term[0] == IMAGE_TAG || term == w.nil) {
+      *hole = reinterpret_cast<Word>(term);
+      break;
+    }
+    if (is_leaf(term)) {
+      *hole = reinterpret_cast<Word>(copy_leaf(I, term, persistent_alloc));
+      break;
+    }
+    const int n = arity(term);
+    Word* copy = persistent_words(I, static_cast<std::size_t>(n + 2));
+    copy[0] = term[0];
+    copy[n + 1] = 0;
+    *hole = reinterpret_cast<Word>(copy);
+    for (int i = 1; i < n; ++i) {
+      TermRef argument = copy_ground(I, reinterpret_cast<TermRef>(term[i]));
+      if (!argument) return nullptr;
+      copy[i] = reinterpret_cast<Word>(argument);
+    }
+    if (n == 0) break;
+    hole = &copy[n];
+    term = reinterpret_cast<TermRef>(term[n]);
+  }
+  return reinterpret_cast<TermRef>(result);
+}
+
+// The list is walked first; an empty list of any origin ends it (a copied
+// empty list is not the shared nil but ends a list just the same).
+TermRef list_to_term(Interp& I, TermRef list, Environment env) {
+  Workspace& w = I.ws;
+  std::vector<std::pair<TermRef, Environment>> elements;
+  for (;;) {
+    if (deref(w, list, env)) return nullptr;
+    if (is_nil_shape(list)) break;
+    if (list[0] != 0) return nullptr;
+    elements.emplace_back(reinterpret_cast<TermRef>(list[1]), env);
+    if (elements.size() > HEAP_REQUEST_MAX / sizeof(Word) - 1) return nullptr;
+    list = reinterpret_cast<TermRef>(list[2]);
+  }
+  const std::size_t k = elements.size();
+  if (k == 0) return nullptr;
+  Word* record = heap_words(I, k + 1);
+  record[k] = 0;
+  for (std::size_t i = k - 1; i > 0; --i) {
+    TermRef argument = copy_fresh(I, elements[i].first, elements[i].second);
+    if (!argument) return nullptr;
+    record[i] = reinterpret_cast<Word>(argument);
+  }
+  TermRef functor = elements[0].first;
+  Environment functor_env = elements[0].second;
+  if (deref(w, functor, functor_env)) return nullptr;
+  record[0] = functor[0];
+  return record;
+}
+
+void query_interval(Interp& I) {
+  Workspace& w = I.ws;
+  if (w.var_next >= VAR_AREA_SIZE) return;
+  std::byte* const mark = w.heap_top;
+  Word* goal = heap_words(I, 3);
+  goal[0] = reinterpret_cast<Word>(premade_atom(I, ATOM_INTERVAL));
+  goal[1] = reinterpret_cast<Word>(&w.var_area[w.var_next]);
+  goal[2] = 0;
+  solve_goal(I, goal, w.var_next - w.var_begin + 1);
+  heap_set_top(I, mark);
+}
+
+int bi_asserta(Interp& I, TermRef goal, Environment env) {
+  Workspace& w = I.ws;
+  if (!goal[1]) return 0;
+  Clause* clause = clausify(I, reinterpret_cast<TermRef>(goal[1]), env);
+  if (!clause) return 0;
+  TermRef* slots = clause->goal_slots();
+  if (!clause->head) {
+    if (!slots[0] || slots[1]) return 0;
+    clause->head = slots[0];
+    slots[0] = nullptr;
+  }
+  if (refuse_head(I, clause->head)) return 0;
+  auto* entry = reinterpret_cast<ClauseEntry*>(persistent_alloc(I, sizeof(ClauseEntry)));
+  Atom* predicate = reinterpret_cast<Atom*>(clause->head[0]);
+  entry->next = predicate->definitions;
+  entry->clause = clause;
+  entry->link = w.entry_log;
+  entry->kind = ENTRY_CLAUSE;
+  w.entry_log = entry;
+  predicate->definitions = entry;
+  return 1;
+}
+
+int bi_univ(Interp& I, TermRef goal, Environment env) {
+  Workspace& w = I.ws;
+  if (!goal[1] || !goal[2]) return 0;
+  w.var_next = w.var_begin;
+  TermRef built = list_to_term(I, reinterpret_cast<TermRef>(goal[2]), env);
+  if (!built) return 0;
+  const int n = w.var_next - w.var_begin;
+  Environment aliases = reinterpret_cast<Environment>(heap_alloc(I, static_cast<std::size_t>(n) * sizeof(Binding)));
+  bind_aliases(I, aliases, n);
+  return unify(I, reinterpret_cast<TermRef>(goal[1]), env, built, aliases);
+}
+
+}  // namespace kvl

@@ -1,0 +1,138 @@
+// The functional-mode step and rewriting.
+#include "core/functional.h"
+
+#include "builtins/registry.h"
+#include "console/conprint.h"
+#include "core/interp.h"
+#include "core/unify.h"
+#include "reader/read_clause.h"
+#include "reader/syntax_error.h"
+#include "reader/term_writer.h"
+
+namespace kvl {
+
+namespace {
+
+void skip_blanks(Interp& I) {
+  while (is_blank(*I.reader.pos)) ++I.reader.pos;
+}
+
+Environment reserve_cleared(Interp& I, int count) {
+  auto env = reinterpret_cast<Environment>(I.ws.heap_top);
+  heap_set_top(I, reinterpret_cast<std::byte*>(env + count));
+  clear_env(I, env, count);
+  return env;
+}
+
+// Whether the arguments of (t, e), each rewritten, unify with those of the
+// definition's left side under d, and both argument lists end together.
+bool arguments_match(Interp& I, TermRef t, Environment e, const Word* left, Environment d) {
+  int i = 1;
+  for (; t[i] && left[i]; ++i) {
+    auto [a, ae] = rewrite(I, reinterpret_cast<TermRef>(t[i]), e);
+    if (!unify(I, a, ae, reinterpret_cast<TermRef>(left[i]), d)) return false;
+  }
+  return !t[i] && !left[i];
+}
+
+// Stores a definition at the end of its atom's list.
+void store_definition(Interp& I, Atom* atom, TermRef left, TermRef right) {
+  auto* definition = reinterpret_cast<Definition*>(heap_alloc(I, sizeof(Definition)));
+  definition->var_count = static_cast<Word>(I.ws.var_next - I.ws.var_begin);
+  definition->left = left;
+  definition->right = right;
+  add_entry_last(I, atom, reinterpret_cast<Clause*>(definition), ENTRY_DEFINITION);
+}
+
+void evaluate_expression(Interp& I, TermRef expression) {
+  Workspace& w = I.ws;
+  w.global_env = reserve_cleared(I, w.var_begin);
+  Environment env = reserve_cleared(I, w.var_next - w.var_begin);
+  auto [t, e] = rewrite(I, expression, env);
+  write_term(I, t, e);
+  conprint(I, "\n");
+}
+
+}  // namespace
+
+std::pair<TermRef, Environment> rewrite(Interp& I, TermRef t, Environment e) {
+  Workspace& w = I.ws;
+  NestingGuard guard(I);
+  if (!guard.ok()) return {t, e};
+  for (;;) {
+    if (I.engine.interrupt_requested.load(std::memory_order_relaxed)) throw Interrupted{};
+    if (is_var(w, t)) {
+      deref(w, t, e);
+      break;
+    }
+    const Word head = t[0];
+    if (head == 0 || head == INT_TAG || head == STRING_TAG || head == IMAGE_TAG || is_predicate_builtin(I, head))
+      break;
+    bool matched = false;
+    for (ClauseEntry* entry = reinterpret_cast<Atom*>(head)->definitions; entry && !matched; entry = entry->next) {
+      if (entry->kind != ENTRY_DEFINITION) continue;
+      const auto* definition = reinterpret_cast<const Definition*>(entry->clause);
+      std::byte* const mark = w.heap_top;
+      Environment d = reserve_cleared(I, static_cast<int>(definition->var_count));
+      if (arguments_match(I, t, e, definition->left, d)) {
+        t = definition->right;
+        e = d;
+        matched = true;
+      } else {
+        heap_set_top(I, mark);
+      }
+    }
+    if (!matched) break;
+  }
+  return {t, e};
+}
+
+void functional_step(Interp& I) {
+  Workspace& w = I.ws;
+  ReaderState& r = I.reader;
+  try {
+    w.var_next = w.var_begin;
+    TermRef left = read_term(I);
+    skip_blanks(I);
+    if (*r.pos == '=') {
+      const bool has_atom = !is_var(w, left) && left[0] != 0 && left[0] != INT_TAG &&
+                            left[0] != STRING_TAG && left[0] != IMAGE_TAG;
+      if (!has_atom) {
+        syntax_error_report(I);
+        return;
+      }
+      if (is_predicate_builtin(I, left[0])) {
+        conprint(I, "The built-in predicate %s cannot be given clauses.\n", functor_name(left));
+        syntax_error_report(I);
+        return;
+      }
+      ++r.pos;
+      TermRef right = read_term(I);
+      skip_blanks(I);
+      if (*r.pos != '.') {
+        syntax_error_report(I);
+        return;
+      }
+      ++r.pos;
+      store_definition(I, reinterpret_cast<Atom*>(left[0]), left, right);
+    } else if (*r.pos == '.') {
+      ++r.pos;
+      std::byte* const mark = w.heap_top;
+      try {
+        evaluate_expression(I, left);
+      } catch (const Interrupted&) {
+        I.engine.interrupt_requested.store(false, std::memory_order_relaxed);
+        conprint(I, "interrupted.\n");
+      }
+      heap_set_top(I, mark);
+    } else {
+      syntax_error_report(I);
+    }
+  } catch (const ReaderError& error) {
+    if (error.reported) return;
+    conprint(I, "%s", error.message);
+    syntax_error_report(I);
+  }
+}
+
+}  // namespace kvl

@@ -1,0 +1,182 @@
+// solve: one loop over frames in the heap. Choice points are the frames
+// themselves; backtracking undoes the trail and resets the heap top to the
+// frame being retried.
+#include "core/solve.h"
+
+#include "builtins/registry.h"
+#include "builtins/run_actions.h"
+#include "core/copy.h"
+#include "core/front_end.h"
+#include "core/interp.h"
+#include "core/unify.h"
+
+namespace kvl {
+
+namespace {
+
+Environment environment_after(Frame* frame) { return reinterpret_cast<Environment>(frame + 1); }
+
+std::byte* end_of(Environment env, Word count) { return reinterpret_cast<std::byte*>(env + count); }
+
+// Whether the predicate's definitions list holds a teach marker; no list is
+// scanned while the program has none.
+bool has_teach_marker(Interp& I, const Atom* predicate) {
+  if (I.ws.teach_marker_count == 0) return false;
+  for (const ClauseEntry* e = predicate->definitions; e; e = e->next)
+    if (e->kind == ENTRY_TEACH_MARKER) return true;
+  return false;
+}
+
+// A predicate that carries teach markers runs its call's arguments from the
+// second on as action lists.
+void run_taught_arguments(Interp& I, TermRef goal, Environment env) {
+  if (!goal[1] || !goal[2]) return;
+  for (int i = 2; goal[i]; ++i) run_actions(I, reinterpret_cast<TermRef>(goal[i]), env);
+}
+
+enum class Step { next_goal, try_candidate, retry, backtrack };
+
+}  // namespace
+
+void trace(Interp& I, const char* text) {
+  if (I.engine.trace_on) I.front_end.trace_text(text);
+}
+
+int solve(Interp& I, Clause* query) {
+  Workspace& w = I.ws;
+  EngineState& engine = I.engine;
+  Frame*& frame_top = engine.frame_top;
+
+  w.global_env = reinterpret_cast<Environment>(w.heap_top);
+  heap_set_top(I, end_of(w.global_env, static_cast<Word>(w.var_begin)));
+  clear_env(I, w.global_env, w.var_begin);
+  w.query_env = reinterpret_cast<Environment>(w.heap_top);
+  heap_set_top(I, end_of(w.query_env, query->var_count));
+  clear_env(I, w.query_env, static_cast<int>(query->var_count));
+  w.trail_top = nullptr;
+  frame_top = nullptr;
+
+  Frame* continuation = nullptr;
+  Environment env = w.query_env;
+  TermRef* goal_slot = query->goal_slots();
+  Frame* frame = nullptr;
+  ClauseEntry* candidate = nullptr;
+  Step step = Step::next_goal;
+
+  for (;;) {
+    switch (step) {
+      case Step::next_goal: {
+        if (engine.interrupt_requested.load(std::memory_order_relaxed)) throw Interrupted{};
+        while (!*goal_slot) {
+          if (!continuation) return 1;
+          goal_slot = continuation->goal_slot + 1;
+          env = continuation->env;
+          continuation = continuation->continuation;
+        }
+        const TermRef goal = *goal_slot;
+        const Word head = goal[0];
+        if (is_predicate_builtin(I, head)) {
+          const BuiltinHandler handler = reinterpret_cast<const BuiltinEntry*>(head)->handler;
+          if (handler && handler(I, goal, env)) {
+            ++goal_slot;
+          } else {
+            step = Step::backtrack;
+          }
+          break;
+        }
+        if (head == 0 || head == INT_TAG || head == STRING_TAG || head == IMAGE_TAG) {
+          step = Step::backtrack;
+          break;
+        }
+        frame = reinterpret_cast<Frame*>(w.heap_top);
+        frame->previous = frame_top;
+        frame_top = frame;
+        frame->continuation = continuation;
+        if (goal_slot[1]) continuation = frame;
+        frame->goal_slot = goal_slot;
+        frame->env = env;
+        frame->trail_mark = w.trail_top;
+        frame->candidate = nullptr;
+        if (reinterpret_cast<Atom*>(head) == premade_atom(I, ATOM_CALL)) {
+          Clause* called = goal[1] ? clausify(I, reinterpret_cast<TermRef>(goal[1]), env) : nullptr;
+          frame_top = frame->previous;
+          if (!called) {
+            step = Step::backtrack;
+            break;
+          }
+          const Environment aliases = environment_after(frame);
+          heap_set_top(I, end_of(aliases, called->var_count));
+          bind_aliases(I, aliases, static_cast<int>(called->var_count));
+          goal_slot = called->goal_slots();
+          env = aliases;
+          break;
+        }
+        candidate = reinterpret_cast<Atom*>(head)->definitions;
+        step = Step::try_candidate;
+        break;
+      }
+
+      case Step::try_candidate: {
+        if (!candidate) {
+          trace(I, "all candidate rejected and backtracking started.\n");
+          frame_top = frame->previous;
+          step = Step::backtrack;
+          break;
+        }
+        const bool teach = has_teach_marker(I, reinterpret_cast<const Atom*>((*frame->goal_slot)[0]));
+        while (candidate && candidate->kind != ENTRY_CLAUSE) candidate = candidate->next;
+        if (!candidate) break;
+        frame->candidate = candidate;
+        Clause* clause = candidate->clause;
+        const Environment callee = environment_after(frame);
+        heap_set_top(I, end_of(callee, clause->var_count));
+        clear_env(I, callee, static_cast<int>(clause->var_count));
+        trace(I, "new env allocated.\n");
+        if (!unify(I, *frame->goal_slot, frame->env, clause->head, callee)) {
+          step = Step::retry;
+          break;
+        }
+        trace(I, "unify success.\n");
+        if (teach) run_taught_arguments(I, *frame->goal_slot, frame->env);
+        if (!clause->goal_slots()[0]) {
+          if (!continuation) return 1;
+          goal_slot = continuation->goal_slot + 1;
+          env = continuation->env;
+          continuation = continuation->continuation;
+          trace(I, "bodyless clause encountered.\n");
+        } else {
+          goal_slot = clause->goal_slots();
+          env = callee;
+        }
+        step = Step::next_goal;
+        break;
+      }
+
+      case Step::retry:
+        undo_to(I, frame->trail_mark);
+        trace(I, "undo the bindings generated on the relevant unification.\n");
+        candidate = candidate->next;
+        step = Step::try_candidate;
+        break;
+
+      case Step::backtrack:
+        if (!frame_top) return 0;
+        frame = frame_top;
+        continuation = frame->goal_slot[1] ? frame : frame->continuation;
+        candidate = frame->candidate;
+        step = candidate ? Step::retry : Step::try_candidate;
+        break;
+    }
+  }
+}
+
+int solve_goal(Interp& I, TermRef goal, int var_count) {
+  Word* probe = I.engine.probe_query;
+  probe[0] = static_cast<Word>(var_count);
+  probe[1] = 0;
+  probe[2] = reinterpret_cast<Word>(goal);
+  probe[3] = 0;
+  return solve(I, reinterpret_cast<Clause*>(probe));
+}
+
+}  // namespace kvl

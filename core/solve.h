@@ -1,0 +1,48 @@
+// The resolution engine: depth-first, left-to-right resolution with
+// backtracking, as one loop over frames kept in the heap.
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include "core/workspace.h"
+
+namespace kvl {
+
+struct Interp;
+
+// One frame per call of a goal that is not a predicate built-in. The callee's
+// environment starts right after it, so an environment finds its frame.
+struct Frame {
+  TermRef* goal_slot;       // slot of the goal being called
+  Environment env;          // environment of the calling clause
+  Binding* trail_mark;      // trail_top when the frame was made
+  ClauseEntry* candidate;   // the entry being tried
+  Frame* previous;          // next older frame of the backtracking chain
+  Frame* continuation;      // frame whose goal list resumes when this body ends
+};
+
+struct EngineState {
+  Frame* frame_top = nullptr;               // newest frame with alternatives; shared with cut
+  bool trace_on = false;                    // write the step trace to the diagnostic stream
+  std::atomic<bool> interrupt_requested{false}; // set from another thread or a signal handler
+  int nesting = 0;                          // depth of the recursive term routines
+  std::vector<unsigned char> unify_levels;  // marks of pairs unify entered through a last argument
+  Word probe_query[4] = {};                 // one-goal query record: count, head, goal, null
+};
+
+// Thrown out of the engine when an interrupt was requested; the running step
+// abandons its query.
+struct Interrupted {};
+
+// Proves the goals of query. Returns 1 (bindings stay, read through
+// query_env) or 0. The caller releases the heap afterwards.
+int solve(Interp& I, Clause* query);
+
+// Runs a single goal through probe_query with the given variable count.
+int solve_goal(Interp& I, TermRef goal, int var_count);
+
+// Writes a diagnostic line when tracing is on.
+void trace(Interp& I, const char* text);
+
+}  // namespace kvl
