@@ -121,6 +121,7 @@ void logical_step(Interp& I) {
   std::byte* const saved_top = I.ws.heap_top;
   try {
     Clause* clause = read_clause(I);
+    if (!clause) return;
     if (clause->head) store_clause(I, clause);
     else answer_query(I, clause);
   } catch (const ReaderError& error) {

@@ -34,6 +34,20 @@ void run_taught_arguments(Interp& I, TermRef goal, Environment env) {
   for (int i = 2; goal[i]; ++i) run_actions(I, reinterpret_cast<TermRef>(goal[i]), env);
 }
 
+// Whether the first arguments of a goal and a clause head clash at once: both
+// bound, not the anonymous variable, and different head words, different
+// integer values, or arguments on one side only (the empty list against a
+// list cell). unify would fail on them before binding or printing anything,
+// so the clause can be passed over without making its environment.
+bool first_arguments_clash(Workspace& w, const Word* goal, Environment env, const Word* head) {
+  TermRef a = reinterpret_cast<TermRef>(goal[1]);
+  const Word* b = reinterpret_cast<const Word*>(head[1]);
+  if (!a || !b || is_var(w, b) || is_anon(w, a)) return false;
+  if (deref(w, a, env)) return false;
+  if (a[0] == INT_TAG || b[0] == INT_TAG) return a[0] == INT_TAG && b[0] == INT_TAG && a[1] != b[1];
+  return a[0] != b[0] || ((a[0] != STRING_TAG && a[0] != IMAGE_TAG) && (a[1] == 0) != (b[1] == 0));
+}
+
 enum class Step { next_goal, try_candidate, retry, backtrack };
 
 }  // namespace
@@ -56,6 +70,10 @@ int solve(Interp& I, Clause* query) {
   w.trail_top = nullptr;
   frame_top = nullptr;
 
+  const Word call_atom = reinterpret_cast<Word>(premade_atom(I, ATOM_CALL));
+  const auto* const builtins_begin = I.registry.builtin_table;
+  const auto* const builtins_end = builtins_begin + BUILTIN_TABLE_SIZE;
+
   Frame* continuation = nullptr;
   Environment env = w.query_env;
   TermRef* goal_slot = query->goal_slots();
@@ -75,8 +93,9 @@ int solve(Interp& I, Clause* query) {
         }
         const TermRef goal = *goal_slot;
         const Word head = goal[0];
-        if (is_predicate_builtin(I, head)) {
-          const BuiltinHandler handler = reinterpret_cast<const BuiltinEntry*>(head)->handler;
+        const auto* entry = reinterpret_cast<const BuiltinEntry*>(head);
+        if (entry >= builtins_begin && entry < builtins_end) {
+          const BuiltinHandler handler = entry->handler;
           if (handler && handler(I, goal, env)) {
             ++goal_slot;
           } else {
@@ -97,7 +116,7 @@ int solve(Interp& I, Clause* query) {
         frame->env = env;
         frame->trail_mark = w.trail_top;
         frame->candidate = nullptr;
-        if (reinterpret_cast<Atom*>(head) == premade_atom(I, ATOM_CALL)) {
+        if (head == call_atom) {
           Clause* called = goal[1] ? clausify(I, reinterpret_cast<TermRef>(goal[1]), env) : nullptr;
           frame_top = frame->previous;
           if (!called) {
@@ -124,7 +143,10 @@ int solve(Interp& I, Clause* query) {
           break;
         }
         const bool teach = has_teach_marker(I, reinterpret_cast<const Atom*>((*frame->goal_slot)[0]));
-        while (candidate && candidate->kind != ENTRY_CLAUSE) candidate = candidate->next;
+        const TermRef goal = *frame->goal_slot;
+        while (candidate && (candidate->kind != ENTRY_CLAUSE ||
+                             (!engine.trace_on && first_arguments_clash(w, goal, frame->env, candidate->clause->head))))
+          candidate = candidate->next;
         if (!candidate) break;
         frame->candidate = candidate;
         Clause* clause = candidate->clause;
@@ -132,12 +154,12 @@ int solve(Interp& I, Clause* query) {
         heap_set_top(I, end_of(callee, clause->var_count));
         clear_env(I, callee, static_cast<int>(clause->var_count));
         trace(I, "new env allocated.\n");
-        if (!unify(I, *frame->goal_slot, frame->env, clause->head, callee)) {
+        if (!unify(I, goal, frame->env, clause->head, callee)) {
           step = Step::retry;
           break;
         }
         trace(I, "unify success.\n");
-        if (teach) run_taught_arguments(I, *frame->goal_slot, frame->env);
+        if (teach) run_taught_arguments(I, goal, frame->env);
         if (!clause->goal_slots()[0]) {
           if (!continuation) return 1;
           goal_slot = continuation->goal_slot + 1;

@@ -28,6 +28,7 @@ struct EngineState {
   std::atomic<bool> interrupt_requested{false}; // set from another thread or a signal handler
   int nesting = 0;                          // depth of the recursive term routines
   std::vector<unsigned char> unify_levels;  // marks of pairs unify entered through a last argument
+  int unify_level_count = 0;                // entries of unify_levels in use
   Word probe_query[4] = {};                 // one-goal query record: count, head, goal, null
 };
 

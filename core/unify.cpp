@@ -50,108 +50,115 @@ int resolve_marks(Interp& I, unsigned char level) {
   return result;
 }
 
-int arity(const Word* t) {
-  int n = 0;
-  while (t[n + 1]) ++n;
-  return n;
-}
-
 bool compare_with_integer(Interp& I, std::int32_t value, TermRef t, Environment e) {
   std::int32_t other;
   return eval_int(I, t, e, other) && other == value;
 }
 
-// Restores the level stack when a unification returns.
-class UnifyScope {
+// Gives back the level stack's entries pushed by one unification, whichever
+// way it returns.
+class LevelScope {
  public:
-  explicit UnifyScope(Interp& I) : I_(I), levels_base_(I.engine.unify_levels.size()) {}
-  ~UnifyScope() { I_.engine.unify_levels.resize(levels_base_); }
-  UnifyScope(const UnifyScope&) = delete;
-  UnifyScope& operator=(const UnifyScope&) = delete;
-  std::size_t base() const { return levels_base_; }
+  explicit LevelScope(EngineState& engine) : count_(engine.unify_level_count), base_(count_) {}
+  ~LevelScope() { count_ = base_; }
+  LevelScope(const LevelScope&) = delete;
+  LevelScope& operator=(const LevelScope&) = delete;
+  int base() const { return base_; }
 
  private:
-  Interp& I_;
-  std::size_t levels_base_;
+  int& count_;
+  int base_;
 };
+
+void push_level(EngineState& engine, unsigned char level) {
+  std::vector<unsigned char>& levels = engine.unify_levels;
+  if (engine.unify_level_count == static_cast<int>(levels.size())) levels.resize(levels.size() * 2 + 64);
+  levels[static_cast<std::size_t>(engine.unify_level_count++)] = level;
+}
+
+
+constexpr int DESCEND = -1;
+
+// Unifies a pair that needs no descent into arguments and returns its code.
+// Otherwise returns DESCEND with (t1, e1) and (t2, e2) dereferenced to two
+// records with the same head word and arguments, and `via` telling which
+// sides came through a variable.
+[[gnu::always_inline]] inline int unify_pair(Interp& I, TermRef& t1, Environment& e1, TermRef& t2, Environment& e2, unsigned char& via) {
+  Workspace& w = I.ws;
+  const bool anon1 = is_anon(w, t1);
+  const bool anon2 = is_anon(w, t2);
+  if (anon1 || anon2) return anon1 && anon2 ? 1 : anon1 ? 2 : 4;
+  via = static_cast<unsigned char>((is_var(w, t1) ? LEFT_VIA_VAR : 0) | (is_var(w, t2) ? RIGHT_VIA_VAR : 0));
+  if (Binding* cell1 = deref(w, t1, e1)) {
+    Binding* cell2 = deref(w, t2, e2);
+    if (cell2 != cell1) bind(w, cell1, t2, e2);
+    return 1;
+  }
+  if (Binding* cell2 = deref(w, t2, e2)) {
+    bind(w, cell2, t1, e1);
+    return 1;
+  }
+  const Word head = t1[0];
+  if (head == INT_TAG) {
+    if (t2[0] == INT_TAG) return int_value(t1) == int_value(t2);
+    return compare_with_integer(I, int_value(t1), t2, e2);
+  }
+  if (t2[0] == INT_TAG) return compare_with_integer(I, int_value(t2), t1, e1);
+  if (head != t2[0]) return 0;
+  if (head == STRING_TAG) return std::strcmp(string_text(t1), string_text(t2)) == 0;
+  if (head == IMAGE_TAG) return t1[1] == t2[1];
+  if (!t1[1] || !t2[1]) return !t1[1] && !t2[1];
+  return DESCEND;
+}
+
+// Unifies the arguments of two records with the same head word. Pairs met
+// through the last argument are handled in this loop, their marks kept on
+// engine.unify_levels, so a long list does not deepen the machine stack;
+// other arguments recurse, bounded by MAX_NESTING.
+int unify_arguments(Interp& I, TermRef t1, Environment e1, TermRef t2, Environment e2, unsigned char via) {
+  EngineState& engine = I.engine;
+  LevelScope scope(engine);
+  int code;
+  for (;;) {
+    unsigned char level = via;
+    int i = 1;
+    while (t1[i + 1] && t2[i + 1]) {
+      TermRef a = reinterpret_cast<TermRef>(t1[i]);
+      TermRef b = reinterpret_cast<TermRef>(t2[i]);
+      Environment ea = e1, eb = e2;
+      unsigned char inner_via = 0;
+      int r = unify_pair(I, a, ea, b, eb, inner_via);
+      if (r == DESCEND) {
+        NestingGuard guard(I);
+        r = guard.ok() ? unify_arguments(I, a, ea, b, eb, inner_via) : 0;
+      }
+      if (!r) return 0;
+      level |= marks_of(r);
+      ++i;
+    }
+    if (t1[i + 1] || t2[i + 1]) return 0;
+    t1 = reinterpret_cast<TermRef>(t1[i]);
+    t2 = reinterpret_cast<TermRef>(t2[i]);
+    code = unify_pair(I, t1, e1, t2, e2, via);
+    if (code != DESCEND) {
+      if (!code) return 0;
+      code = resolve_marks(I, static_cast<unsigned char>(level | marks_of(code)));
+      break;
+    }
+    push_level(engine, level);
+  }
+  const std::vector<unsigned char>& levels = engine.unify_levels;
+  for (int k = engine.unify_level_count; k > scope.base(); --k)
+    code = resolve_marks(I, static_cast<unsigned char>(levels[static_cast<std::size_t>(k - 1)] | marks_of(code)));
+  return code;
+}
 
 }  // namespace
 
-// Pairs met through the last argument are handled in a loop, their per-level
-// marks kept on engine.unify_levels, so a long list does not deepen the
-// machine stack; other arguments recurse, bounded by MAX_NESTING.
 int unify(Interp& I, TermRef t1, Environment e1, TermRef t2, Environment e2) {
-  Workspace& w = I.ws;
-  NestingGuard guard(I);
-  if (!guard.ok()) return 0;
-  UnifyScope scope(I);
-  std::vector<unsigned char>& levels = I.engine.unify_levels;
-  int code;
-  for (;;) {
-    const bool anon1 = is_anon(w, t1);
-    const bool anon2 = is_anon(w, t2);
-    if (anon1 || anon2) {
-      code = anon1 && anon2 ? 1 : anon1 ? 2 : 4;
-      break;
-    }
-    const unsigned char via = (is_var(w, t1) ? LEFT_VIA_VAR : 0) | (is_var(w, t2) ? RIGHT_VIA_VAR : 0);
-    if (Binding* cell1 = deref(w, t1, e1)) {
-      Binding* cell2 = deref(w, t2, e2);
-      if (cell2 != cell1) bind(w, cell1, t2, e2);
-      code = 1;
-      break;
-    }
-    if (Binding* cell2 = deref(w, t2, e2)) {
-      bind(w, cell2, t1, e1);
-      code = 1;
-      break;
-    }
-    if (t1[0] == INT_TAG) {
-      code = t2[0] == INT_TAG ? int_value(t1) == int_value(t2) : compare_with_integer(I, int_value(t1), t2, e2);
-      if (!code) return 0;
-      break;
-    }
-    if (t2[0] == INT_TAG) {
-      if (!compare_with_integer(I, int_value(t2), t1, e1)) return 0;
-      code = 1;
-      break;
-    }
-    if (t1[0] != t2[0]) return 0;
-    if (t1[0] == STRING_TAG) {
-      if (std::strcmp(string_text(t1), string_text(t2)) != 0) return 0;
-      code = 1;
-      break;
-    }
-    if (t1[0] == IMAGE_TAG) {
-      if (t1[1] != t2[1]) return 0;
-      code = 1;
-      break;
-    }
-    const int n1 = arity(t1);
-    const int n2 = arity(t2);
-    const int shared = n1 < n2 ? n1 : n2;
-    const int walked = n1 == n2 ? shared - 1 : shared;
-    unsigned char level = via;
-    for (int i = 1; i <= walked; ++i) {
-      const int r = unify(I, reinterpret_cast<TermRef>(t1[i]), e1, reinterpret_cast<TermRef>(t2[i]), e2);
-      if (!r) return 0;
-      level |= marks_of(r);
-    }
-    if (n1 != n2) return 0;
-    if (n1 == 0) {
-      code = 1;
-      break;
-    }
-    levels.push_back(level);
-    t1 = reinterpret_cast<TermRef>(t1[n1]);
-    t2 = reinterpret_cast<TermRef>(t2[n1]);
-  }
-  while (levels.size() > scope.base()) {
-    const unsigned char level = static_cast<unsigned char>(levels.back() | marks_of(code));
-    levels.pop_back();
-    code = resolve_marks(I, level);
-  }
-  return code;
+  unsigned char via = 0;
+  const int code = unify_pair(I, t1, e1, t2, e2, via);
+  return code == DESCEND ? unify_arguments(I, t1, e1, t2, e2, via) : code;
 }
 
 void undo_to(Interp& I, Binding* mark) {
@@ -162,24 +169,14 @@ void undo_to(Interp& I, Binding* mark) {
   }
 }
 
-void clear_env(Interp& I, Environment env, int n) {
-  if (I.engine.trace_on) {
-    char line[48];
-    std::snprintf(line, sizeof line, "env clear #%d items\n", n);
-    trace(I, line);
-  }
-  for (int i = 0; i < n; ++i) env[i].value = nullptr;
+void trace_clear_env(Interp& I, int n) {
+  char line[48];
+  std::snprintf(line, sizeof line, "env clear #%d items\n", n);
+  trace(I, line);
 }
 
 void report_too_deep(Interp& I) { conprint(I, "Term nested too deeply.\n"); }
 
-NestingGuard::NestingGuard(Interp& I) : nesting_(I.engine.nesting), ok_(nesting_ < MAX_NESTING) {
-  if (ok_) ++nesting_;
-  else report_too_deep(I);
-}
 
-NestingGuard::~NestingGuard() {
-  if (ok_) --nesting_;
-}
 
 }  // namespace kvl

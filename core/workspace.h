@@ -146,7 +146,8 @@ void add_entry_last(Interp& I, Atom* atom, Clause* record, EntryKind kind);
 // Variables.
 inline TermRef anon_var(Workspace& w) { return &w.var_area[0]; }
 inline bool is_var(const Workspace& w, const Word* t) {
-  return t >= w.var_area && t < w.var_area + VAR_AREA_SIZE;
+  return reinterpret_cast<std::uintptr_t>(t) - reinterpret_cast<std::uintptr_t>(w.var_area) <
+         VAR_AREA_SIZE * sizeof(Word);
 }
 inline int var_index(const Workspace& w, const Word* t) { return static_cast<int>(t - w.var_area); }
 inline bool is_anon(const Workspace& w, const Word* t) { return t == w.var_area; }

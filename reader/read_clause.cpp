@@ -66,6 +66,9 @@ Clause* read_clause(Interp& I) {
     I.ws.var_next = I.ws.var_begin;
     if (*r.pos != '#') break;
     read_declaration(I);
+    I.driver.end_of_input = false;
+    skip_layout(I, 0);
+    if (I.driver.end_of_input) return nullptr;
   }
   Clause* clause;
   if (r.pos[0] == '?' && r.pos[1] == '-') {

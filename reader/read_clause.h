@@ -13,6 +13,7 @@ constexpr int MAX_GOALS = 500;
 constexpr int MAX_ARGS = 500;
 constexpr int MAX_TERM_DEPTH = 5000;
 
+// Reads one clause or query; null when the input ends after a declaration.
 Clause* read_clause(Interp& I);
 TermRef read_term(Interp& I);
 TermRef read_callable(Interp& I);

@@ -100,7 +100,10 @@ TermRef read_string(Interp& I) {
   ++r.pos;
   for (;;) {
     const char c = r.pos[0];
-    if (c == '\n' || c == '\0' || (c == '\\' && (r.pos[1] == '\n' || r.pos[1] == '\0'))) {
+    // An escape may not take the line end as one of its characters.
+    if (c == '\\' && r.pos[1] == '0' && is_digit(r.pos[2]) && (r.pos[3] == '\n' || r.pos[3] == '\0')) r.pos += 3;
+    else if (c == '\\' && (r.pos[1] == '\n' || r.pos[1] == '\0')) ++r.pos;
+    if (*r.pos == '\n' || *r.pos == '\0') {
       I.front_end.error_text("String cross over line!\n");
       syntax_error_report(I);
       reader_abandon(I);
