@@ -6,46 +6,84 @@
 #include <functional>
 
 #include "builtins/arithmetic.h"
+#include "builtins/console_builtins.h"
 #include "builtins/control.h"
+#include "builtins/file_builtins.h"
+#include "builtins/outline.h"
+#include "builtins/strings.h"
+#include "builtins/term_builtins.h"
 #include "core/copy.h"
+#include "core/driver.h"
 #include "core/interp.h"
+#include "graphics/graphics_builtins.h"
+#include "interactive/definitions.h"
 
 namespace kvl {
 
 namespace {
 
-// Handlers of subsystems still to come are null: such goals fail.
 constexpr BuiltinEntry PREDICATES[] = {
     {"!", bi_cut},
-    {"startO", nullptr},
-    {"joinO", nullptr},
-    {"shiftO", nullptr},
-    {"appendO", nullptr},
-    {"bottomO", nullptr},
-    {"stringSub", nullptr},
-    {"write", nullptr},
-    {"nl", nullptr},
-    {"read", nullptr},
-    {"getp", nullptr},
+    {"startO", bi_startO},
+    {"joinO", bi_joinO},
+    {"shiftO", bi_shiftO},
+    {"appendO", bi_appendO},
+    {"bottomO", bi_bottomO},
+    {"stringSub", bi_stringSub},
+    {"write", bi_write},
+    {"nl", bi_nl},
+    {"read", bi_read},
+    {"getp", bi_getp},
     {"asserta", bi_asserta},
     {"=..", bi_univ},
     {"bplus", bi_bplus},
     {"bminus", bi_bminus},
     {"btimes", bi_btimes},
     {"bdivide", bi_bdivide},
-    {"stringSub2", nullptr},
-    {"stringAdd", nullptr},
-    {"stringChr", nullptr},
-    {"load", nullptr},
-    {"savedimage", nullptr},
+    {"stringSub2", bi_stringSub2},
+    {"stringAdd", bi_stringAdd},
+    {"stringChr", bi_stringChr},
+    {"load", bi_load},
+    {"savedimage", bi_savedimage},
     {"bgreater", bi_bgreater},
 };
 
-constexpr const char* ACTION_NAMES[] = {
-    "point", "list", "box", "draw", "move", "makeTerm", "assertEq", "addTerm",
-    "addVar", "korvalen", "retract", "region", "addBuf", "toon", "scrollToPosition",
-    "shibunonpu", "hachibunonpu", "shibunkyufu", "nibunonpu", "sharp", "flat",
-    "hachibunkyufu", "zenonpu", "tie",
+// The handler of "korvalen" runs the top-level loop; its term and environment are ignored.
+int bi_korvalen(Interp& I, TermRef, Environment) {
+  run_top_level(I);
+  return 1;
+}
+
+struct ActionEntry {
+  const char* name;
+  BuiltinHandler handler;
+};
+
+constexpr ActionEntry ACTIONS[] = {
+    {"point", bi_point},
+    {"list", bi_list},
+    {"box", bi_box},
+    {"draw", bi_draw},
+    {"move", bi_move},
+    {"makeTerm", bi_makeTerm},
+    {"assertEq", bi_assertEq},
+    {"addTerm", bi_addTerm},
+    {"addVar", bi_addVar},
+    {"korvalen", bi_korvalen},
+    {"retract", bi_retract},
+    {"region", bi_region},
+    {"addBuf", bi_addBuf},
+    {"toon", bi_toon},
+    {"scrollToPosition", bi_scrollToPosition},
+    {"shibunonpu", nullptr},
+    {"hachibunonpu", nullptr},
+    {"shibunkyufu", nullptr},
+    {"nibunonpu", nullptr},
+    {"sharp", nullptr},
+    {"flat", nullptr},
+    {"hachibunkyufu", nullptr},
+    {"zenonpu", nullptr},
+    {"tie", nullptr},
 };
 
 constexpr const char* PREMADE_NAMES[PREMADE_ATOM_COUNT] = {
@@ -70,7 +108,7 @@ bool points_into(const T (&table)[N], Word head) {
 }  // namespace
 
 static_assert(std::size(PREDICATES) == 23);
-static_assert(std::size(ACTION_NAMES) == 24);
+static_assert(std::size(ACTIONS) == 24);
 
 void register_builtins(Interp& I) {
   Registry& reg = I.registry;
@@ -92,9 +130,10 @@ void register_actions(Interp& I) {
     reg.premade[k].atom.name = PREMADE_NAMES[k];
     push_on_chain(reg, &reg.premade[k].atom);
   }
-  for (std::size_t slot = 0; slot < std::size(ACTION_NAMES); ++slot) {
+  for (std::size_t slot = 0; slot < std::size(ACTIONS); ++slot) {
     HandledAtom& record = reg.action_table[slot];
-    record.atom.name = ACTION_NAMES[slot];
+    record.atom.name = ACTIONS[slot].name;
+    record.handler = ACTIONS[slot].handler;
     push_on_chain(reg, &record.atom);
   }
   reg.point_atom = &reg.action_table[0].atom;

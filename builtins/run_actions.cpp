@@ -4,20 +4,33 @@
 
 #include "builtins/registry.h"
 #include "console/conprint.h"
+#include "core/front_end.h"
 #include "core/interp.h"
 #include "core/unify.h"
+#include "reader/saved_image.h"
 #include "reader/term_writer.h"
 
 namespace kvl {
 
 namespace {
 
-// Runs one bound item; false when no handler accepts it.
+// Runs one bound item; false when no handler accepts it. Strings and images
+// are accepted only inside a drawing context, which places them at its origin.
 bool accept_item(Interp& I, TermRef item, Environment item_env) {
   const Word head = item[0];
   if (is_action_builtin(I, head)) {
     const BuiltinHandler handler = reinterpret_cast<const HandledAtom*>(head)->handler;
     return handler && handler(I, item, item_env);
+  }
+  if (!I.draw.drawOwner) return false;
+  if (head == STRING_TAG) {
+    I.session.drawing.append_text(I.draw.originX, I.draw.originY, string_text(item));
+    I.front_end.drawing_changed();
+    return true;
+  }
+  if (head == IMAGE_TAG) {
+    show_image(I, I.draw.originX, I.draw.originY, item);
+    return true;
   }
   return false;
 }
@@ -27,6 +40,11 @@ bool accept_item(Interp& I, TermRef item, Environment item_env) {
 void run_actions(Interp& I, TermRef list, Environment env) {
   Workspace& w = I.ws;
   I.actions.printed_any = false;
+  if (!env) {
+    // A stored clause run without an environment: its variables read as unbound.
+    for (Binding& cell : I.actions.unbound_env) cell.value = nullptr;
+    env = I.actions.unbound_env;
+  }
   while (list) {
     TermRef current = list;
     Environment current_env = env;
@@ -39,7 +57,7 @@ void run_actions(Interp& I, TermRef list, Environment env) {
     if (item_unbound || !accept_item(I, item, item_env)) {
       if (I.actions.printed_any) conprint(I, "\n");
       write_term(I, item, item_env);
-      I.actions.printed_any = true;
+      if (!I.draw.drawOwner) I.actions.printed_any = true;
     }
     list = is_cell ? reinterpret_cast<TermRef>(current[2]) : nullptr;
     env = current_env;

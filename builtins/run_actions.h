@@ -10,6 +10,7 @@ struct Interp;
 
 struct ActionState {
   bool printed_any = false;  // an unaccepted item was shown on the console by the last run
+  Binding unbound_env[VAR_AREA_SIZE] = {}; // environment for lists run without one
 };
 
 void run_actions(Interp& I, TermRef list, Environment env);

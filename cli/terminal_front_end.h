@@ -15,6 +15,8 @@ class TerminalFrontEnd : public FrontEnd {
 
   void console_line_finished(const ConsoleLine& line) override;
   void repaint_now() override {}
+  void drawing_changed() override {}
+  void scroll_to(int, int) override {}
   void message_box(std::string_view text, std::string_view caption) override;
   void error_text(std::string_view text) override;
   void trace_text(std::string_view text) override;

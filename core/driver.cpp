@@ -1,11 +1,14 @@
 // Start-up, the top-level loop, the mode commands and the logical-mode step.
 #include "core/driver.h"
 
+#include <cstring>
+
 #include "builtins/registry.h"
 #include "console/conprint.h"
 #include "core/functional.h"
 #include "core/interp.h"
 #include "core/solve.h"
+#include "interactive/evaluator.h"
 #include "reader/read_clause.h"
 #include "reader/syntax_error.h"
 #include "reader/term_writer.h"
@@ -66,6 +69,22 @@ void answer_query(Interp& I, Clause* query) {
   heap_set_top(I, answer_mark);
 }
 
+// A line that the clause reader rejected is an interactive command when none
+// of ",", ".", ":-" and "?-" stands outside double quotes (an unclosed quote
+// ends the scan).
+bool is_interactive_line(const char* line) {
+  for (const char* p = line; *p && *p != '\n'; ++p) {
+    if (*p == '"') {
+      p = std::strchr(p + 1, '"');
+      if (!p) return true;
+      continue;
+    }
+    if (*p == ',' || *p == '.') return false;
+    if ((p[0] == ':' || p[0] == '?') && p[1] == '-') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void start_up(Interp& I) {
@@ -90,6 +109,7 @@ void run_top_level(Interp& I) {
     if (I.driver.end_of_input) return;
     if (k == LOGICAL_MODE) logical_step(I);
     else if (k == FUNCTIONAL_MODE) functional_step(I);
+    else if (k == INTERACTIVE_MODE) interactive_step(I);
     else skip_rest_of_line(I);
   }
 }
@@ -117,6 +137,17 @@ int read_command_line(Interp& I) {
 }
 
 void logical_step(Interp& I) {
+  DriverState& d = I.driver;
+  ReaderState& r = I.reader;
+  if (d.click_pos.x != -1) {
+    if (!d.program_loaded) {
+      interactive_step(I);
+    } else {
+      command_loop(I);
+      r.pos = r.line;
+    }
+    return;
+  }
   Atom* const saved_chain_head = I.registry.atom_chain_head;
   std::byte* const saved_top = I.ws.heap_top;
   try {
@@ -127,10 +158,16 @@ void logical_step(Interp& I) {
   } catch (const ReaderError& error) {
     drop_atoms_since(I, saved_chain_head);
     heap_set_top(I, saved_top);
-    if (!error.reported) syntax_error_report(I);
+    if (error.reported) return;
+    if (r.clause_start_line == r.line_counter && is_interactive_line(r.line)) {
+      r.pos = r.line;
+      interactive_step(I);
+    } else {
+      syntax_error_report(I);
+    }
     return;
   }
-  I.driver.interactive_continues = false;
+  d.interactive_continues = false;
 }
 
 void run_console(Interp& I) {

@@ -19,6 +19,10 @@ class FrontEnd {
   virtual void console_line_finished(const ConsoleLine& line) = 0;
   // Paint synchronously now instead of at the next paint.
   virtual void repaint_now() = 0;
+  // The drawing store changed: repaint when convenient.
+  virtual void drawing_changed() = 0;
+  // Scroll the view so that (x, y) is the top-left corner of the visible area.
+  virtual void scroll_to(int x, int y) = 0;
   // A message box with Retry and Cancel; the answer is not used. Text is code page 932.
   virtual void message_box(std::string_view text, std::string_view caption) = 0;
   // The standard error stream: the reader's "| " prompt and its string report.

@@ -9,7 +9,10 @@
 #include "core/session.h"
 #include "core/solve.h"
 #include "core/workspace.h"
+#include "graphics/draw_context.h"
+#include "interactive/evaluator.h"
 #include "reader/char_input.h"
+#include "reader/saved_image.h"
 #include "reader/term_writer.h"
 
 namespace kvl {
@@ -27,6 +30,9 @@ struct Interp {
   EngineState engine;    // resolution state shared with cut, trace and interrupt
   WriterState writer;    // the term writer's pending integer
   ActionState actions;   // what the last action list showed
+  EvaluatorState evaluator; // the interactive-mode stacks
+  DrawContext draw;      // drawing context and click capture state
+  ImageFile images;      // the "b.out" stream
 
   Interp(FrontEnd& fe, Session& s, HeapLimits heap_limits = {});
 };

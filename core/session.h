@@ -1,11 +1,12 @@
 // What outlives one interpreter run: the console line list, the recorded input
-// lines and the count of finished output lines. The front end owns it; a
+// lines, the count of finished output lines and the drawing store. The front end owns it; a
 // program opened later appends to the same lists.
 #pragma once
 
 #include <atomic>
 
 #include "console/line_list.h"
+#include "graphics/draw_store.h"
 
 namespace kvl {
 
@@ -13,6 +14,7 @@ struct Session {
   LineList console_lines;              // everything the console shows, in order
   LineList recorded_input;             // every line the reader fetched, with its prefix
   std::atomic<int> outputLineCount{0}; // lines finished by conprint and lines entered
+  DrawStore drawing;                   // drawing items and the point, region and staff tables
 };
 
 }  // namespace kvl

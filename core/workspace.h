@@ -163,6 +163,12 @@ inline std::int32_t int_value(const Word* t) { return static_cast<std::int32_t>(
 inline const char* string_text(const Word* t) { return reinterpret_cast<const char*>(t + 1); }
 inline bool is_nil_shape(const Word* t) { return t[0] == 0 && t[1] == 0; }
 inline bool is_list_cell(const Word* t) { return t[0] == 0 && t[1] != 0; }
+// Number of arguments of a compound, atom or list record: the non-null words after its head.
+inline int term_arity(const Word* t) {
+  int n = 0;
+  while (t[n + 1]) ++n;
+  return n;
+}
 inline const char* functor_name(const Word* t) { return *reinterpret_cast<const char* const*>(t[0]); }
 
 }  // namespace kvl

@@ -7,6 +7,7 @@
 
 #include "console/conprint.h"
 #include "core/front_end.h"
+#include "core/copy.h"
 #include "core/interp.h"
 #include "reader/transcript.h"
 
@@ -16,29 +17,10 @@ namespace {
 
 bool line_used_up(char c) { return c == '\n' || c == '\0'; }
 
-// One line of console input: the rest of an over-long line first, then the
-// first line of the type-ahead text, then a line from the front end.
 bool read_console_line(Interp& I) {
-  ReaderState& r = I.reader;
   std::string text;
-  if (!r.console_rest.empty()) {
-    text = std::move(r.console_rest);
-  } else {
-    if (r.prompt_flag) I.front_end.error_text("| ");
-    if (r.type_ahead && !r.type_ahead->empty()) {
-      text = r.type_ahead->substr(0, r.type_ahead->find('\n'));
-      r.prompt_flag = false;
-    } else {
-      std::optional<std::string> typed = I.front_end.read_console_line();
-      if (!typed) return false;
-      text = std::move(*typed);
-    }
-    r.type_ahead.reset();
-  }
-  std::size_t length;
-  const std::size_t following = next_line_piece(text, 0, length);
-  store_line(r.line, std::string_view(text).substr(0, length));
-  r.console_rest = text.substr(following);
+  if (!read_console_text(I, text)) return false;
+  store_line(I.reader.line, text);
   return true;
 }
 
@@ -129,7 +111,32 @@ void skip_layout(Interp& I, int report) {
       continue;
     }
     record_line(I, r.windowed_input ? r.record_prefix : r.prompt_text);
+    if (premade_atom(I, ATOM_STR)->definitions && input_line_hook(I)) reset_line(I);
   }
+}
+
+bool read_console_text(Interp& I, std::string& line) {
+  ReaderState& r = I.reader;
+  std::string text;
+  if (!r.console_rest.empty()) {
+    text = std::move(r.console_rest);
+  } else {
+    if (r.prompt_flag) I.front_end.error_text("| ");
+    if (r.type_ahead && !r.type_ahead->empty()) {
+      text = r.type_ahead->substr(0, r.type_ahead->find('\n'));
+      r.prompt_flag = false;
+    } else {
+      std::optional<std::string> typed = I.front_end.read_console_line();
+      if (!typed) return false;
+      text = std::move(*typed);
+    }
+    r.type_ahead.reset();
+  }
+  std::size_t length;
+  const std::size_t following = next_line_piece(text, 0, length);
+  line = text.substr(0, length);
+  r.console_rest = text.substr(following);
+  return true;
 }
 
 void reader_error(Interp& I, const char* message) {

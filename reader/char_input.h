@@ -45,6 +45,12 @@ struct ReaderState {
 // program (report: print "unexpected EOF\n" first).
 void skip_layout(Interp& I, int report);
 
+// One line of console input without its line end: the rest of an over-long
+// line first, then the first line of the type-ahead text, then a line from the
+// front end (after the "| " prompt). False at the end of input. The line
+// buffer is left alone.
+bool read_console_text(Interp& I, std::string& line);
+
 [[noreturn]] void reader_error(Interp& I, const char* message);
 // Ends reading of a clause whose report has been given already.
 [[noreturn]] void reader_abandon(Interp& I);

@@ -20,5 +20,7 @@ TermRef read_callable(Interp& I);
 Word read_atom(Interp& I);
 TermRef read_variable(Interp& I);
 TermRef read_number(Interp& I);
+// The input position stands on the opening double quote.
+TermRef read_string(Interp& I);
 
 }  // namespace kvl

@@ -94,7 +94,7 @@ TermRef read_list_rest(Interp& I) {
 }
 
 // string ::= '"' { character | escape | '""' } '"'     (on one line)
-TermRef read_string(Interp& I) {
+TermRef read_string_literal(Interp& I) {
   ReaderState& r = I.reader;
   std::string text;
   ++r.pos;
@@ -136,6 +136,11 @@ TermRef read_string(Interp& I) {
 }
 
 }  // namespace
+
+TermRef read_string(Interp& I) {
+  skip_layout(I, 1);
+  return read_string_literal(I);
+}
 
 // term ::= variable | number | string | list | callable
 TermRef read_term(Interp& I) {

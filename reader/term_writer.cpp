@@ -3,12 +3,16 @@
 // stored clause's terms in the functional notation the reader accepts.
 #include "reader/term_writer.h"
 
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "builtins/registry.h"
 #include "console/conprint.h"
 #include "core/interp.h"
 #include "core/unify.h"
+#include "graphics/graphics_builtins.h"
 
 namespace kvl {
 
@@ -55,6 +59,31 @@ int arity(const Word* t) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// One piece of write_term's text, formatted whole: on the console, or inside a
+// drawing context as one text item at the origin.
+void write_piece(Interp& I, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void write_piece(Interp& I, const char* format, ...) {
+  char buffer[256];
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int needed = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  std::string long_text;
+  const char* text = buffer;
+  if (needed >= static_cast<int>(sizeof buffer)) {
+    long_text.resize(static_cast<std::size_t>(needed));
+    std::vsnprintf(long_text.data(), long_text.size() + 1, format, copy);
+    text = long_text.c_str();
+  }
+  va_end(copy);
+  if (needed < 0) return;
+  if (I.draw.drawOwner) draw_text_piece(I, text);
+  else conprint(I, "%s", text);
+}
+
 // The held-back integers, oldest first, each followed by a blank. The chain
 // is reversed in place and back, so a long chain needs no further stack.
 void flush_chain(Interp& I, HeldBack* chain) {
@@ -66,7 +95,7 @@ void flush_chain(Interp& I, HeldBack* chain) {
     chain = older;
   }
   while (oldest_first) {
-    conprint(I, "%d ", oldest_first->value);
+    write_piece(I, "%d ", oldest_first->value);
     HeldBack* newer = oldest_first->older;
     oldest_first->older = chain;
     chain = oldest_first;
@@ -77,7 +106,7 @@ void flush_chain(Interp& I, HeldBack* chain) {
 // The pending integer, if any; the flag is lowered.
 void write_pending(Interp& I) {
   if (!I.writer.pending) return;
-  conprint(I, "%d", I.writer.pending_value);
+  write_piece(I, "%d", I.writer.pending_value);
   I.writer.pending = false;
 }
 
@@ -157,10 +186,10 @@ bool fold(Interp& I, TermRef t, Environment e, HeldBack* chain) {
         write_pending(I);
       }
     } else {
-      conprint(I, "%s", " ");
+      write_piece(I, "%s", " ");
       write_subterm(I, argument(t, 2), e);
     }
-    conprint(I, " %s", premade_atom(I, op)->name);
+    write_piece(I, " %s", premade_atom(I, op)->name);
     return true;
   }
   const char* name = functor_name(t);
@@ -179,20 +208,20 @@ bool fold(Interp& I, TermRef t, Environment e, HeldBack* chain) {
 void write_tail(Interp& I, TermRef t, Environment e) {
   for (;;) {
     if (deref(I.ws, t, e)) {
-      conprint(I, "%s", "| _]");
+      write_piece(I, "%s", "| _]");
       return;
     }
     if (t[0] != 0) {
-      conprint(I, "%s", "| ");
+      write_piece(I, "%s", "| ");
       write_subterm(I, t, e);
-      conprint(I, "%s", "]");
+      write_piece(I, "%s", "]");
       return;
     }
     if (!t[1]) {
-      conprint(I, "%s", "]");
+      write_piece(I, "%s", "]");
       return;
     }
-    conprint(I, "%s", ", ");
+    write_piece(I, "%s", ", ");
     write_subterm(I, argument(t, 1), e);
     t = argument(t, 2);
   }
@@ -208,7 +237,7 @@ void write_postfix(Interp& I, TermRef t, Environment e, HeldBack* chain) {
   for (;;) {
     if (deref(I.ws, t, e)) {
       flush_chain(I, chain);
-      conprint(I, "%s", "_");
+      write_piece(I, "%s", "_");
       W.pending = false;
       break;
     }
@@ -219,21 +248,21 @@ void write_postfix(Interp& I, TermRef t, Environment e, HeldBack* chain) {
     }
     if (t[0] == STRING_TAG) {
       flush_chain(I, chain);
-      conprint(I, "\"%s\"", string_text(t));
+      write_piece(I, "\"%s\"", string_text(t));
       W.pending = false;
       break;
     }
     if (t[0] == IMAGE_TAG) {
       flush_chain(I, chain);
-      conprint(I, "<image %d>", int_value(t));
+      write_piece(I, "<image %d>", int_value(t));
       W.pending = false;
       break;
     }
     if (t[0] == 0) {
       flush_chain(I, chain);
-      conprint(I, "%s", "[");
+      write_piece(I, "%s", "[");
       if (!t[1]) {
-        conprint(I, "%s", "]");
+        write_piece(I, "%s", "]");
       } else {
         write_subterm(I, argument(t, 1), e);
         write_tail(I, argument(t, 2), e);
@@ -245,13 +274,13 @@ void write_postfix(Interp& I, TermRef t, Environment e, HeldBack* chain) {
     flush_chain(I, chain);
     const int n = arity(t);
     if (n == 0) {
-      conprint(I, "%s", functor_name(t));
+      write_piece(I, "%s", functor_name(t));
       W.pending = false;
       break;
     }
     for (int i = 1; i < n; ++i) {
       write_subterm(I, argument(t, i), e);
-      conprint(I, "%s", " ");
+      write_piece(I, "%s", " ");
     }
     W.waiting_names.push_back(functor_name(t));
     t = argument(t, n);
@@ -260,8 +289,8 @@ void write_postfix(Interp& I, TermRef t, Environment e, HeldBack* chain) {
   if (W.waiting_names.size() == waiting_base) return;
   write_pending(I);
   while (W.waiting_names.size() > waiting_base) {
-    conprint(I, "%s", " ");
-    conprint(I, "%s", W.waiting_names.back());
+    write_piece(I, "%s", " ");
+    write_piece(I, "%s", W.waiting_names.back());
     W.waiting_names.pop_back();
   }
 }

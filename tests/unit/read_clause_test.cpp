@@ -527,7 +527,9 @@ TEST(ReadClause, AStringThatCrossesALineEnd) {
 TEST(ReadClause, ABackslashAtTheLineEndDoesNotContinueTheString) {
   TestInterp t;
   t.start("p(a, \"abc\\\n\").\nq.\n");
-  EXPECT_EQ(t.front_end.errors, "String cross over line!\n");
+  // The second line holds an unclosed quote, so it runs as an interactive
+  // line, whose string crosses the line end too.
+  EXPECT_EQ(t.front_end.errors, "String cross over line!\nString cross over line!\n");
   EXPECT_TRUE(clauses_of(t.I, "p").empty());
 }
 

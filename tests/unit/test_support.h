@@ -17,6 +17,8 @@ class RecordingFrontEnd : public FrontEnd {
  public:
   void console_line_finished(const ConsoleLine&) override { ++finished_lines; }
   void repaint_now() override { ++repaints; }
+  void drawing_changed() override { ++drawing_changes; }
+  void scroll_to(int x, int y) override { scrolls.push_back({x, y}); }
   void message_box(std::string_view text, std::string_view caption) override {
     boxes.push_back(std::string(caption) + ": " + std::string(text));
   }
@@ -31,6 +33,8 @@ class RecordingFrontEnd : public FrontEnd {
 
   int finished_lines = 0;
   int repaints = 0;
+  int drawing_changes = 0;
+  std::vector<std::pair<int, int>> scrolls;
   std::vector<std::string> boxes;
   std::string errors;
   std::string trace;

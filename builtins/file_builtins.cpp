@@ -1,0 +1,37 @@
+// File built-ins: load hands a program file to the reader as its next input
+// source; savedimage takes the next image reference from "b.out".
+#include "builtins/file_builtins.h"
+
+#include <string>
+
+#include "core/interp.h"
+#include "core/unify.h"
+#include "reader/text_encoding.h"
+
+namespace kvl {
+
+// The name is code page 932 text; Linux names are UTF-8, so that form is
+// tried first and the bytes as they are second. A file that opens but cannot
+// be read is shown with the "READ" box and loads as far as it was read.
+int bi_load(Interp& I, TermRef goal, Environment env) {
+  TermRef f = reinterpret_cast<TermRef>(goal[1]);
+  if (!f || deref(I.ws, f, env) || f[0] != STRING_TAG) return 0;
+  const std::string name = string_text(f);
+  const std::string utf8_name = cp932_to_utf8(name);
+  std::unique_ptr<InputFile> file = open_source_file(I, utf8_name);
+  if (!file && utf8_name != name) file = open_source_file(I, name);
+  if (!file) return 0;
+  I.reader.pending_source = std::move(file);
+  return 1;
+}
+
+// At the end of "b.out", or when it cannot be opened, there is no reference
+// and the built-in fails.
+int bi_savedimage(Interp& I, TermRef goal, Environment env) {
+  if (!goal[1]) return 0;
+  TermRef image = load_next_image(I, "b.out");
+  if (!image) return 0;
+  return unify(I, reinterpret_cast<TermRef>(goal[1]), env, image, nullptr);
+}
+
+}  // namespace kvl

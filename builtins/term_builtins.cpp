@@ -1,0 +1,98 @@
+// makeTerm, assertEq, addTerm and addVar: the evaluator's token evaluation,
+// relation application and "=" operator as items of an action list.
+#include "builtins/term_builtins.h"
+
+#include <cstring>
+
+#include "builtins/arithmetic.h"
+#include "builtins/registry.h"
+#include "console/conprint.h"
+#include "core/copy.h"
+#include "core/interp.h"
+#include "core/unify.h"
+#include "interactive/evaluator.h"
+
+namespace kvl {
+
+namespace {
+
+bool is_atom_head(Word head) { return head != 0 && head != INT_TAG && head != STRING_TAG && head != IMAGE_TAG; }
+
+// The copy outlives the query that runs the action (its heap storage is
+// released after the answer), so it is made in persistent storage.
+std::byte* fix_persistently(Interp& I, std::size_t n) { return persistent_alloc(I, n); }
+
+}  // namespace
+
+int bi_makeTerm(Interp& I, TermRef item, Environment env) {
+  Workspace& w = I.ws;
+  EvaluatorState& ev = I.evaluator;
+  if (!item[1]) return 0;
+  TermRef f = reinterpret_cast<TermRef>(item[1]);
+  Environment f_env = env;
+  int n;
+  if (item[2]) {
+    if (!eval_int(I, reinterpret_cast<TermRef>(item[2]), env, n)) return 0;
+    if (deref(w, f, f_env) || !is_atom_head(f[0])) return 0;
+  } else {
+    if (deref(w, f, f_env) || !is_atom_head(f[0])) return 0;
+    Clause* clause = is_predicate_builtin(I, f[0]) ? nullptr : first_clause(f[0]);
+    if (!clause) return push_value(I, f[0]) ? 1 : 0;
+    n = term_arity(clause->head);
+  }
+  const Word functor = f[0];
+  if (!push_value(I, functor)) return 0;
+  if (n <= 0) {
+    --ev.depth;
+    conprint(I, "Relation %s has no out-arg.\n", value_name(I, functor));
+    return 0;
+  }
+  if (ev.depth < n) {
+    --ev.depth;
+    conprint(I, "Stack hasn't enough data for %s.\n", value_name(I, functor));
+    return 0;
+  }
+  return apply_relation(I, n, &w.var_area[w.var_next], true) && push_output_variable(I) ? 1 : 0;
+}
+
+int bi_assertEq(Interp& I, TermRef, Environment) {
+  if (I.evaluator.depth < 2) {
+    conprint(I, "Stack hasn't enough data for '='.\n");
+    return 0;
+  }
+  return assign_operator(I, true);
+}
+
+int bi_addTerm(Interp& I, TermRef item, Environment env) {
+  Workspace& w = I.ws;
+  if (!item[1]) return 0;
+  TermRef t = reinterpret_cast<TermRef>(item[1]);
+  if (deref(w, t, env)) return 0;
+  if (t != w.nil && is_atom_head(t[0]) && !t[1]) return push_value(I, t[0]) ? 1 : 0;
+  const Allocator previous = w.fix_alloc;
+  w.fix_alloc = fix_persistently;
+  TermRef copy = fixterm(I, t, env);
+  w.fix_alloc = previous;
+  if (!copy) return 0;
+  if (w.var_next < VAR_AREA_SIZE) w.var_area[w.var_next] = 0;
+  return push_constant_value(I, copy) ? 1 : 0;
+}
+
+int bi_addVar(Interp& I, TermRef item, Environment env) {
+  Workspace& w = I.ws;
+  if (!item[1]) return 0;
+  TermRef s = reinterpret_cast<TermRef>(item[1]);
+  if (deref(w, s, env) || s[0] != STRING_TAG) return 0;
+  const char* name = string_text(s);
+  for (int slot = 0; slot < w.var_next; ++slot)
+    if (w.var_area[slot] && std::strcmp(var_name(w, slot), name) == 0)
+      return push_value(I, reinterpret_cast<Word>(&w.var_area[slot])) ? 1 : 0;
+  if (w.var_next >= VAR_AREA_SIZE) {
+    conprint(I, "Var area has overflowed.\n");
+    return 0;
+  }
+  w.var_area[w.var_next] = reinterpret_cast<Word>(heap_copy_string(I, name, std::strlen(name)));
+  return push_value(I, reinterpret_cast<Word>(&w.var_area[w.var_next++])) ? 1 : 0;
+}
+
+}  // namespace kvl

@@ -1,0 +1,24 @@
+// The drawing action built-ins and getp.
+#pragma once
+
+#include "core/workspace.h"
+
+namespace kvl {
+
+struct Interp;
+
+int bi_point(Interp& I, TermRef item, Environment env);
+int bi_box(Interp& I, TermRef item, Environment env);
+int bi_draw(Interp& I, TermRef item, Environment env);
+int bi_move(Interp& I, TermRef item, Environment env);
+int bi_region(Interp& I, TermRef item, Environment env);
+int bi_toon(Interp& I, TermRef item, Environment env);
+int bi_scrollToPosition(Interp& I, TermRef item, Environment env);
+int bi_addBuf(Interp& I, TermRef item, Environment env);
+int bi_getp(Interp& I, TermRef goal, Environment env);
+
+// Appends a piece of text at the origin of the running drawing context and
+// moves the origin right by 8 pixels per character.
+void draw_text_piece(Interp& I, const char* text);
+
+}  // namespace kvl
