@@ -48,6 +48,19 @@ bool first_arguments_clash(Workspace& w, const Word* goal, Environment env, cons
   return a[0] != b[0] || ((a[0] != STRING_TAG && a[0] != IMAGE_TAG) && (a[1] == 0) != (b[1] == 0));
 }
 
+// Whether a clause after `candidate` could still match the goal, looking a few
+// entries ahead. When none can, the frame holds no alternative and leaves the
+// backtracking chain at once, so failure does not walk through it.
+bool may_have_alternative(Workspace& w, const ClauseEntry* candidate, const Word* goal, Environment env) {
+  constexpr int LOOK_AHEAD = 8;
+  int looked = 0;
+  for (const ClauseEntry* e = candidate->next; e; e = e->next) {
+    if (++looked > LOOK_AHEAD) return true;
+    if (e->kind == ENTRY_CLAUSE && !first_arguments_clash(w, goal, env, e->clause->head)) return true;
+  }
+  return false;
+}
+
 enum class Step { next_goal, try_candidate, retry, backtrack };
 
 }  // namespace
@@ -154,11 +167,14 @@ int solve(Interp& I, Clause* query) {
         heap_set_top(I, end_of(callee, clause->var_count));
         clear_env(I, callee, static_cast<int>(clause->var_count));
         trace(I, "new env allocated.\n");
+        // Judged before unification binds the goal's variables.
+        const bool last_candidate = !engine.trace_on && !may_have_alternative(w, candidate, goal, frame->env);
         if (!unify(I, goal, frame->env, clause->head, callee)) {
           step = Step::retry;
           break;
         }
         trace(I, "unify success.\n");
+        if (last_candidate && frame_top == frame) frame_top = frame->previous;
         if (teach) run_taught_arguments(I, goal, frame->env);
         if (!clause->goal_slots()[0]) {
           if (!continuation) return 1;

@@ -206,16 +206,17 @@ int bi_list(Interp& I, TermRef item, Environment env) {
 void save_definitions(Interp& I) {
   Workspace& w = I.ws;
   std::vector<std::pair<ClauseEntry*, Atom*>> newest_first;
-  for (ClauseEntry* entry = w.entry_log; entry && entry != w.entry_log_mark; entry = entry->link) {
-    Atom* owner = owner_of(I, entry);
-    ClauseEntry** cell = owner ? cell_in_list(owner, entry) : nullptr;
+  ClauseEntry* older = w.entry_log;
+  for (; older && older != w.entry_log_mark; older = older->link) {
+    Atom* owner = owner_of(I, older);
+    ClauseEntry** cell = owner ? cell_in_list(owner, older) : nullptr;
     if (cell) {
-      *cell = entry->next;
-      if (entry->kind == ENTRY_TEACH_MARKER) --w.teach_marker_count;
+      *cell = older->next;
+      if (older->kind == ENTRY_TEACH_MARKER) --w.teach_marker_count;
     }
-    newest_first.emplace_back(entry, cell ? owner : nullptr);
+    newest_first.emplace_back(older, cell ? owner : nullptr);
   }
-  w.entry_log = w.entry_log_mark;
+  w.entry_log = older;
 
   for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) {
     auto [entry, owner] = *it;
