@@ -12,6 +12,7 @@ int bi_cut(Interp& I, TermRef, Environment env) {
   Frame*& frame_top = I.engine.frame_top;
   if (env == I.ws.query_env) frame_top = nullptr;
   else frame_top = (reinterpret_cast<Frame*>(env) - 1)->previous;
+  update_untrailed_range(I);
   return 1;
 }
 

@@ -34,7 +34,7 @@ const char* string_argument(Interp& I, TermRef goal, int k, Environment env) {
 
 // A new heap string of the given bytes; null when it would not fit in one
 // heap record, which makes the built-in fail rather than end the program.
-TermRef make_string(Interp& I, std::string_view first, std::string_view second = {}) {
+TermRef make_string(Interp& I, std::string_view first, std::string_view second = "") {
   const std::size_t length = first.size() + second.size();
   const std::size_t words = 1 + (length + sizeof(Word)) / sizeof(Word);
   if (words * sizeof(Word) > HEAP_REQUEST_MAX) return nullptr;

@@ -63,7 +63,47 @@ bool may_have_alternative(Workspace& w, const ClauseEntry* candidate, const Word
 
 enum class Step { next_goal, try_candidate, retry, backtrack };
 
+// A solve run inside another (a probe of the evaluator) gives the outer run
+// its untrailed range back when it returns.
+class UntrailedRangeScope {
+ public:
+  explicit UntrailedRangeScope(Interp& I)
+      : I_(I), from_(I.ws.untrailed_from), to_(I.ws.untrailed_to), query_env_end_(I.engine.query_env_end) {}
+  ~UntrailedRangeScope() {
+    I_.ws.untrailed_from = from_;
+    I_.ws.untrailed_to = to_;
+    I_.engine.query_env_end = query_env_end_;
+  }
+  UntrailedRangeScope(const UntrailedRangeScope&) = delete;
+  UntrailedRangeScope& operator=(const UntrailedRangeScope&) = delete;
+
+ private:
+  Interp& I_;
+  Binding* from_;
+  Binding* to_;
+  Environment query_env_end_;
+};
+
 }  // namespace
+
+void update_untrailed_range(Interp& I) {
+  Workspace& w = I.ws;
+  Frame* frame_top = I.engine.frame_top;
+  Binding* from = frame_top ? environment_after(frame_top) : I.engine.query_env_end;
+  const auto* begin = reinterpret_cast<const std::byte*>(from);
+  std::byte* block_end = w.heap_block_end;
+  if (!(begin >= block_end - w.limits.block_size && begin <= block_end)) {
+    block_end = nullptr;
+    for (std::byte* block : w.heap_blocks) {
+      if (block && begin >= block && begin <= block + w.limits.block_size) {
+        block_end = block + w.limits.block_size;
+        break;
+      }
+    }
+  }
+  w.untrailed_from = block_end ? from : nullptr;
+  w.untrailed_to = block_end ? reinterpret_cast<Binding*>(block_end) : nullptr;
+}
 
 void trace(Interp& I, const char* text) {
   if (I.engine.trace_on) I.front_end.trace_text(text);
@@ -73,6 +113,7 @@ int solve(Interp& I, Clause* query) {
   Workspace& w = I.ws;
   EngineState& engine = I.engine;
   Frame*& frame_top = engine.frame_top;
+  const UntrailedRangeScope range_scope(I);
 
   w.global_env = reinterpret_cast<Environment>(w.heap_top);
   heap_set_top(I, end_of(w.global_env, static_cast<Word>(w.var_begin)));
@@ -82,6 +123,8 @@ int solve(Interp& I, Clause* query) {
   clear_env(I, w.query_env, static_cast<int>(query->var_count));
   w.trail_top = nullptr;
   frame_top = nullptr;
+  engine.query_env_end = reinterpret_cast<Environment>(w.heap_top);
+  update_untrailed_range(I);
 
   const Word call_atom = reinterpret_cast<Word>(premade_atom(I, ATOM_CALL));
   const auto* const builtins_begin = I.registry.builtin_table;
@@ -123,6 +166,7 @@ int solve(Interp& I, Clause* query) {
         frame = reinterpret_cast<Frame*>(w.heap_top);
         frame->previous = frame_top;
         frame_top = frame;
+        update_untrailed_range(I);
         frame->continuation = continuation;
         if (goal_slot[1]) continuation = frame;
         frame->goal_slot = goal_slot;
@@ -132,6 +176,7 @@ int solve(Interp& I, Clause* query) {
         if (head == call_atom) {
           Clause* called = goal[1] ? clausify(I, reinterpret_cast<TermRef>(goal[1]), env) : nullptr;
           frame_top = frame->previous;
+          update_untrailed_range(I);
           if (!called) {
             step = Step::backtrack;
             break;
@@ -152,6 +197,7 @@ int solve(Interp& I, Clause* query) {
         if (!candidate) {
           trace(I, "all candidate rejected and backtracking started.\n");
           frame_top = frame->previous;
+          update_untrailed_range(I);
           step = Step::backtrack;
           break;
         }
@@ -174,7 +220,10 @@ int solve(Interp& I, Clause* query) {
           break;
         }
         trace(I, "unify success.\n");
-        if (last_candidate && frame_top == frame) frame_top = frame->previous;
+        if (last_candidate && frame_top == frame) {
+          frame_top = frame->previous;
+          update_untrailed_range(I);
+        }
         if (teach) run_taught_arguments(I, goal, frame->env);
         if (!clause->goal_slots()[0]) {
           if (!continuation) return 1;

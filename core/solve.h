@@ -26,6 +26,7 @@ struct EngineState {
   Frame* frame_top = nullptr;               // newest frame with alternatives; shared with cut
   bool trace_on = false;                    // write the step trace to the diagnostic stream
   std::atomic<bool> interrupt_requested{false}; // set from another thread or a signal handler
+  Environment query_env_end = nullptr;      // first cell after the running query's environment
   int nesting = 0;                          // depth of the recursive term routines
   std::vector<unsigned char> unify_levels;  // marks of pairs unify entered through a last argument
   int unify_level_count = 0;                // entries of unify_levels in use
@@ -39,6 +40,9 @@ struct Interrupted {};
 // Proves the goals of query. Returns 1 (bindings stay, read through
 // query_env) or 0. The caller releases the heap afterwards.
 int solve(Interp& I, Clause* query);
+
+// Recomputes which cells need no trail after frame_top has changed.
+void update_untrailed_range(Interp& I);
 
 // Runs a single goal through probe_query with the given variable count.
 int solve_goal(Interp& I, TermRef goal, int var_count);

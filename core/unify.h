@@ -30,12 +30,38 @@ inline Binding* deref(Workspace& w, TermRef& t, Environment& e) {
   return nullptr;
 }
 
+// Binds a cell and records it on the trail, unless backtracking discards the
+// cell anyway (it lies above the newest choice point).
 inline void bind(Workspace& w, Binding* cell, TermRef t, Environment e) {
   cell->value = t;
   cell->value_env = e;
+  const auto address = reinterpret_cast<std::uintptr_t>(cell);
+  if (address >= reinterpret_cast<std::uintptr_t>(w.untrailed_from) &&
+      address < reinterpret_cast<std::uintptr_t>(w.untrailed_to))
+    return;
   cell->trail_link = w.trail_top;
   w.trail_top = cell;
 }
+
+// Makes every binding go on the trail while it lives: for code that undoes
+// its own bindings with undo_to.
+class TrailEverything {
+ public:
+  explicit TrailEverything(Workspace& w) : w_(w), from_(w.untrailed_from), to_(w.untrailed_to) {
+    w.untrailed_from = w.untrailed_to = nullptr;
+  }
+  ~TrailEverything() {
+    w_.untrailed_from = from_;
+    w_.untrailed_to = to_;
+  }
+  TrailEverything(const TrailEverything&) = delete;
+  TrailEverything& operator=(const TrailEverything&) = delete;
+
+ private:
+  Workspace& w_;
+  Binding* from_;
+  Binding* to_;
+};
 
 // Unifies (t1, e1) with (t2, e2), binding cells on the trail. Returns 0 for
 // failure, 1 for success, and 2, 4 or 6 for success with the anonymous

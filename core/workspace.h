@@ -113,6 +113,8 @@ struct Workspace {
   Environment global_env = nullptr;      // cells of anon_var and the global slots
   Environment query_env = nullptr;       // environment of the query being solved
   Binding* trail_top = nullptr;          // most recently bound cell
+  Binding* untrailed_from = nullptr;     // cells in [untrailed_from, untrailed_to) are newer than
+  Binding* untrailed_to = nullptr;       // the newest choice point: their bindings need no trail
 
   CopyMapEntry copy_map[VAR_AREA_SIZE] = {}; // which variable fresh local slot k stands for
   Allocator fix_alloc;                   // records of fixterm: temp_alloc unless a caller swaps it

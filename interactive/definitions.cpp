@@ -305,6 +305,7 @@ int retract_top(Interp& I) {
   // The global variables get cells of their own too: the last query's
   // global environment may lie in storage released since.
   const TermRef goal = ev.goal_stack[first];
+  const TrailEverything trail_everything(w);
   Binding* const saved_trail = w.trail_top;
   std::byte* const saved_top = w.heap_top;
   const Environment saved_global_env = w.global_env;

@@ -19,7 +19,7 @@ namespace kvl {
 namespace {
 
 constexpr long HEADER_SIZE = 8;
-constexpr int SIZE_MAX_16 = 0xFFFF;
+constexpr int DIMENSION_MAX = 0xFFFF;  // width and height are stored in two bytes
 
 long row_bytes(int w) { return (3L * w + 7) / 8; }
 
@@ -82,7 +82,7 @@ ImageFile::~ImageFile() {
 // The record goes at the end of the file also when the stream was opened for
 // reading, and the stream is left there.
 void save_image(Interp& I, const std::uint8_t* pixels, int w, int h) {
-  if (w < 0 || h < 0 || w > SIZE_MAX_16 || h > SIZE_MAX_16) return;
+  if (w < 0 || h < 0 || w > DIMENSION_MAX || h > DIMENSION_MAX) return;
   if (!ensure_open(I, "b.out", "ab+")) return;
   ImageFile& f = I.images;
   std::fseek(f.stream, 0, SEEK_END);
