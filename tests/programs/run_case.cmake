@@ -5,10 +5,16 @@
 #   CASE      the case's path without extension: CASE.kvl is the program;
 #             CASE.in typed input, CASE.out expected output,
 #             CASE.err expected standard error, CASE.status expected exit
-#             status (0 when absent), CASE.aout expected "a.out"
+#             status (0 when absent), CASE.aout expected "a.out",
+#             CASE.args extra arguments (one a line), CASE.files/ a folder
+#             whose files are copied into the scratch directory first
 #   WORKDIR   a scratch directory (the run's current directory)
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
+if(IS_DIRECTORY "${CASE}.files")
+  file(GLOB fixtures "${CASE}.files/*")
+  file(COPY ${fixtures} DESTINATION "${WORKDIR}")
+endif()
 
 set(input /dev/null)
 if(EXISTS "${CASE}.in")
