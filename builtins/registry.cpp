@@ -16,6 +16,7 @@
 #include "core/driver.h"
 #include "core/interp.h"
 #include "graphics/graphics_builtins.h"
+#include "graphics/music_builtins.h"
 #include "interactive/definitions.h"
 
 namespace kvl {
@@ -75,15 +76,15 @@ constexpr ActionEntry ACTIONS[] = {
     {"addBuf", bi_addBuf},
     {"toon", bi_toon},
     {"scrollToPosition", bi_scrollToPosition},
-    {"shibunonpu", nullptr},
-    {"hachibunonpu", nullptr},
-    {"shibunkyufu", nullptr},
-    {"nibunonpu", nullptr},
-    {"sharp", nullptr},
-    {"flat", nullptr},
-    {"hachibunkyufu", nullptr},
-    {"zenonpu", nullptr},
-    {"tie", nullptr},
+    {"shibunonpu", bi_shibunonpu},
+    {"hachibunonpu", bi_hachibunonpu},
+    {"shibunkyufu", bi_shibunkyufu},
+    {"nibunonpu", bi_nibunonpu},
+    {"sharp", bi_sharp},
+    {"flat", bi_flat},
+    {"hachibunkyufu", bi_hachibunkyufu},
+    {"zenonpu", bi_zenonpu},
+    {"tie", bi_tie},
 };
 
 constexpr const char* PREMADE_NAMES[PREMADE_ATOM_COUNT] = {

@@ -64,33 +64,35 @@ const ConsoleLine& link_line(Interp& I, std::string text) {
 
 }  // namespace
 
-void conprint(Interp& I, const char* format, ...) {
+std::string vformat(const char* format, va_list args) {
   char buffer[PENDING_TEXT_SIZE];
-  va_list args;
-  va_start(args, format);
   va_list copy;
   va_copy(copy, args);
-  const int needed = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (needed > 0) {
-    if (static_cast<std::size_t>(needed) < sizeof buffer) {
-      append_pending(I.console, buffer, static_cast<std::size_t>(needed));
-    } else {
-      std::string long_text(static_cast<std::size_t>(needed) + 1, '\0');
-      std::vsnprintf(long_text.data(), long_text.size(), format, copy);
-      append_pending(I.console, long_text.data(), static_cast<std::size_t>(needed));
-    }
-  }
+  const int needed = std::vsnprintf(buffer, sizeof buffer, format, copy);
   va_end(copy);
+  if (needed <= 0) return {};
+  if (static_cast<std::size_t>(needed) < sizeof buffer) return std::string(buffer, static_cast<std::size_t>(needed));
+  std::string text(static_cast<std::size_t>(needed) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, args);
+  text.pop_back();
+  return text;
+}
+
+void conprint(Interp& I, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = vformat(format, args);
+  va_end(args);
+  append_pending(I.console, text.data(), text.size());
 
   ConsoleOutput& out = I.console;
   bool finished = false;
   for (std::size_t i = 0; i < out.pending_length && !finished; ++i) finished = ends_console_line(out.pending[i]);
   if (finished) {
-    std::string text(out.pending, out.pending_length);
+    std::string finished_text(out.pending, out.pending_length);
     out.pending_length = 0;
     out.pending[0] = '\0';
-    const ConsoleLine& line = link_line(I, std::move(text));
+    const ConsoleLine& line = link_line(I, std::move(finished_text));
     I.session.outputLineCount.fetch_add(1, std::memory_order_relaxed);
     I.front_end.console_line_finished(line);
   }

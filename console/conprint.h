@@ -2,6 +2,7 @@
 // finished console line at the first line feed, carriage return or bell.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <string>
 
@@ -17,6 +18,9 @@ struct ConsoleOutput {
 };
 
 void conprint(Interp& I, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// printf-style formatting into a string of any length.
+std::string vformat(const char* format, va_list args);
 
 // Links a line that is complete already (the echo of a typed line) without
 // counting it as output.

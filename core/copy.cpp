@@ -281,7 +281,6 @@ int input_line_hook(Interp& I) {
 }
 
 int bi_asserta(Interp& I, TermRef goal, Environment env) {
-  Workspace& w = I.ws;
   if (!goal[1]) return 0;
   Clause* clause = clausify(I, reinterpret_cast<TermRef>(goal[1]), env);
   if (!clause) return 0;
@@ -292,14 +291,7 @@ int bi_asserta(Interp& I, TermRef goal, Environment env) {
     slots[0] = nullptr;
   }
   if (refuse_head(I, clause->head)) return 0;
-  auto* entry = reinterpret_cast<ClauseEntry*>(persistent_alloc(I, sizeof(ClauseEntry)));
-  Atom* predicate = reinterpret_cast<Atom*>(clause->head[0]);
-  entry->next = predicate->definitions;
-  entry->clause = clause;
-  entry->link = w.entry_log;
-  entry->kind = ENTRY_CLAUSE;
-  w.entry_log = entry;
-  predicate->definitions = entry;
+  add_entry_first(I, reinterpret_cast<Atom*>(clause->head[0]), clause, persistent_alloc);
   return 1;
 }
 

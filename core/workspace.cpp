@@ -132,6 +132,16 @@ void add_entry_last(Interp& I, Atom* atom, Clause* record, EntryKind kind) {
   *end = entry;
 }
 
+void add_entry_first(Interp& I, Atom* atom, Clause* record, Allocator alloc) {
+  auto* entry = reinterpret_cast<ClauseEntry*>(alloc(I, sizeof(ClauseEntry)));
+  entry->next = atom->definitions;
+  entry->clause = record;
+  entry->link = I.ws.entry_log;
+  entry->kind = ENTRY_CLAUSE;
+  I.ws.entry_log = entry;
+  atom->definitions = entry;
+}
+
 TermRef make_int(Interp& I, std::int32_t value) {
   Word* t = heap_words(I, 2);
   t[0] = INT_TAG;

@@ -145,6 +145,10 @@ void temp_reset(Interp& I);
 // it the entry_log head.
 void add_entry_last(Interp& I, Atom* atom, Clause* record, EntryKind kind);
 
+// Puts an entry for record at the front of atom's definitions list and makes
+// it the entry_log head; the entry is made with `alloc`.
+void add_entry_first(Interp& I, Atom* atom, Clause* record, Allocator alloc);
+
 // Variables.
 inline TermRef anon_var(Workspace& w) { return &w.var_area[0]; }
 inline bool is_var(const Workspace& w, const Word* t) {

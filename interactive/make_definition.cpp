@@ -62,11 +62,6 @@ void draw_definition(Interp& I, const Word* head) {
   I.front_end.drawing_changed();
 }
 
-template <typename T>
-T* allocate(Interp& I, std::size_t words, bool persistent) {
-  std::byte* storage = persistent ? persistent_alloc(I, words * sizeof(Word)) : heap_alloc(I, words * sizeof(Word));
-  return reinterpret_cast<T*>(storage);
-}
 
 }  // namespace
 
@@ -112,21 +107,15 @@ int make_definition(Interp& I, Word left, Word* assert_slot, int D, bool as_acti
     return 0;
   }
   head[1] = assert_goal[2];
-  auto* clause = allocate<Clause>(I, words, as_action);
+  const Allocator alloc = as_action ? persistent_alloc : heap_alloc;
+  auto* clause = reinterpret_cast<Clause*>(alloc(I, words * sizeof(Word)));
   clause->var_count = static_cast<Word>(var_count);
   clause->head = as_action ? copy_ground(I, head) : head;
   TermRef* slots = clause->goal_slots();
   for (std::size_t i = 0; i < body.size(); ++i) slots[i] = as_action ? copy_ground(I, body[i]) : body[i];
   slots[body.size()] = nullptr;
 
-  auto* entry = allocate<ClauseEntry>(I, sizeof(ClauseEntry) / sizeof(Word), as_action);
-  Atom* predicate = reinterpret_cast<Atom*>(head[0]);
-  entry->next = predicate->definitions;
-  entry->clause = clause;
-  entry->link = w.entry_log;
-  entry->kind = ENTRY_CLAUSE;
-  w.entry_log = entry;
-  predicate->definitions = entry;
+  add_entry_first(I, reinterpret_cast<Atom*>(head[0]), clause, as_action ? persistent_alloc : heap_alloc);
 
   draw_definition(I, clause->head);
   return 1;

@@ -64,24 +64,12 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 void write_piece(Interp& I, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 void write_piece(Interp& I, const char* format, ...) {
-  char buffer[256];
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int needed = std::vsnprintf(buffer, sizeof buffer, format, args);
+  const std::string text = vformat(format, args);
   va_end(args);
-  std::string long_text;
-  const char* text = buffer;
-  if (needed >= static_cast<int>(sizeof buffer)) {
-    long_text.resize(static_cast<std::size_t>(needed));
-    std::vsnprintf(long_text.data(), long_text.size() + 1, format, copy);
-    text = long_text.c_str();
-  }
-  va_end(copy);
-  if (needed < 0) return;
-  if (I.draw.drawOwner) draw_text_piece(I, text);
-  else conprint(I, "%s", text);
+  if (I.draw.drawOwner) draw_text_piece(I, text.c_str());
+  else conprint(I, "%s", text.c_str());
 }
 
 // The held-back integers, oldest first, each followed by a blank. The chain

@@ -1,0 +1,36 @@
+// Painting the drawing store onto a QPainter, pixel for pixel as the view
+// paints it after its console rows, and the extent of the pixels a drawing
+// covers (for pictures of it).
+#pragma once
+
+#include <span>
+
+#include "graphics/draw_store.h"
+
+class QPainter;
+
+namespace kvl {
+
+// A rectangle of pixels in the drawing's coordinates: left and top included,
+// right and bottom excluded. 64 bits, so that no item's extent can overflow.
+struct PixelBox {
+  long long left = 0;
+  long long top = 0;
+  long long right = 0;
+  long long bottom = 0;
+
+  bool empty() const { return right <= left || bottom <= top; }
+};
+
+// Paints items in order over what the painter already holds, each later one
+// over the earlier. The replay starts from a black pen and a white brush, as
+// a fresh drawing context does; lines leave out their end point and rectangles
+// their right and bottom edges. Text items use the painter's font, in black
+// on white. The painter's state is the same afterwards.
+void render_drawing(QPainter& painter, std::span<const DrawItem> items, std::span<const Point> staffs);
+
+// The smallest box holding every pixel that render_drawing may paint for
+// these items (a text item counts its whole text box); empty when none paints.
+PixelBox drawing_bounds(std::span<const DrawItem> items, std::span<const Point> staffs);
+
+}  // namespace kvl
