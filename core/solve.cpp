@@ -34,29 +34,35 @@ void run_taught_arguments(Interp& I, TermRef goal, Environment env) {
   for (int i = 2; goal[i]; ++i) run_actions(I, reinterpret_cast<TermRef>(goal[i]), env);
 }
 
-// Whether the first arguments of a goal and a clause head clash at once: both
-// bound, not the anonymous variable, and different head words, different
-// integer values, or arguments on one side only (the empty list against a
-// list cell). unify would fail on them before binding or printing anything,
-// so the clause can be passed over without making its environment.
-bool first_arguments_clash(Workspace& w, const Word* goal, Environment env, const Word* head) {
+// The goal's first argument as far as clause selection looks at it: null when
+// it is missing, the anonymous variable or unbound (then every clause may match).
+const Word* first_argument_key(Workspace& w, const Word* goal, Environment env) {
   TermRef a = reinterpret_cast<TermRef>(goal[1]);
+  if (!a || is_anon(w, a) || deref(w, a, env)) return nullptr;
+  return a;
+}
+
+// Whether a clause head's first argument clashes at once with the goal's:
+// different head words, different integer values, or arguments on one side
+// only (the empty list against a list cell). unify would fail on them before
+// binding or printing anything, so the clause can be passed over without
+// making its environment.
+bool clashes(const Workspace& w, const Word* key, const Word* head) {
   const Word* b = reinterpret_cast<const Word*>(head[1]);
-  if (!a || !b || is_var(w, b) || is_anon(w, a)) return false;
-  if (deref(w, a, env)) return false;
-  if (a[0] == INT_TAG || b[0] == INT_TAG) return a[0] == INT_TAG && b[0] == INT_TAG && a[1] != b[1];
-  return a[0] != b[0] || ((a[0] != STRING_TAG && a[0] != IMAGE_TAG) && (a[1] == 0) != (b[1] == 0));
+  if (!key || !b || is_var(w, b)) return false;
+  if (key[0] == INT_TAG || b[0] == INT_TAG) return key[0] == INT_TAG && b[0] == INT_TAG && key[1] != b[1];
+  return key[0] != b[0] || ((key[0] != STRING_TAG && key[0] != IMAGE_TAG) && (key[1] == 0) != (b[1] == 0));
 }
 
 // Whether a clause after `candidate` could still match the goal, looking a few
 // entries ahead. When none can, the frame holds no alternative and leaves the
 // backtracking chain at once, so failure does not walk through it.
-bool may_have_alternative(Workspace& w, const ClauseEntry* candidate, const Word* goal, Environment env) {
+bool may_have_alternative(const Workspace& w, const ClauseEntry* candidate, const Word* key) {
   constexpr int LOOK_AHEAD = 8;
   int looked = 0;
   for (const ClauseEntry* e = candidate->next; e; e = e->next) {
     if (++looked > LOOK_AHEAD) return true;
-    if (e->kind == ENTRY_CLAUSE && !first_arguments_clash(w, goal, env, e->clause->head)) return true;
+    if (e->kind == ENTRY_CLAUSE && !clashes(w, key, e->clause->head)) return true;
   }
   return false;
 }
@@ -86,23 +92,26 @@ class UntrailedRangeScope {
 
 }  // namespace
 
+namespace {
+
+// The end of the heap block that holds p, or null.
+std::byte* end_of_block_holding(const Workspace& w, const std::byte* p) {
+  for (std::byte* block : w.heap_blocks)
+    if (block && p >= block && p <= block + w.limits.block_size) return block + w.limits.block_size;
+  return nullptr;
+}
+
+}  // namespace
+
 void update_untrailed_range(Interp& I) {
   Workspace& w = I.ws;
   Frame* frame_top = I.engine.frame_top;
   Binding* from = frame_top ? environment_after(frame_top) : I.engine.query_env_end;
   const auto* begin = reinterpret_cast<const std::byte*>(from);
   std::byte* block_end = w.heap_block_end;
-  if (!(begin >= block_end - w.limits.block_size && begin <= block_end)) {
-    block_end = nullptr;
-    for (std::byte* block : w.heap_blocks) {
-      if (block && begin >= block && begin <= block + w.limits.block_size) {
-        block_end = block + w.limits.block_size;
-        break;
-      }
-    }
-  }
+  if (begin < block_end - w.limits.block_size || begin > block_end) block_end = end_of_block_holding(w, begin);
   w.untrailed_from = block_end ? from : nullptr;
-  w.untrailed_to = block_end ? reinterpret_cast<Binding*>(block_end) : nullptr;
+  w.untrailed_to = reinterpret_cast<Binding*>(block_end);
 }
 
 void trace(Interp& I, const char* text) {
@@ -166,7 +175,9 @@ int solve(Interp& I, Clause* query) {
         frame = reinterpret_cast<Frame*>(w.heap_top);
         frame->previous = frame_top;
         frame_top = frame;
-        update_untrailed_range(I);
+        // The new frame lies in the current block, below its end.
+        w.untrailed_from = environment_after(frame);
+        w.untrailed_to = reinterpret_cast<Binding*>(w.heap_block_end);
         frame->continuation = continuation;
         if (goal_slot[1]) continuation = frame;
         frame->goal_slot = goal_slot;
@@ -203,8 +214,9 @@ int solve(Interp& I, Clause* query) {
         }
         const bool teach = has_teach_marker(I, reinterpret_cast<const Atom*>((*frame->goal_slot)[0]));
         const TermRef goal = *frame->goal_slot;
-        while (candidate && (candidate->kind != ENTRY_CLAUSE ||
-                             (!engine.trace_on && first_arguments_clash(w, goal, frame->env, candidate->clause->head))))
+        // Judged before unification binds the goal's variables.
+        const Word* key = engine.trace_on ? nullptr : first_argument_key(w, goal, frame->env);
+        while (candidate && (candidate->kind != ENTRY_CLAUSE || clashes(w, key, candidate->clause->head)))
           candidate = candidate->next;
         if (!candidate) break;
         frame->candidate = candidate;
@@ -213,8 +225,7 @@ int solve(Interp& I, Clause* query) {
         heap_set_top(I, end_of(callee, clause->var_count));
         clear_env(I, callee, static_cast<int>(clause->var_count));
         trace(I, "new env allocated.\n");
-        // Judged before unification binds the goal's variables.
-        const bool last_candidate = !engine.trace_on && !may_have_alternative(w, candidate, goal, frame->env);
+        const bool last_candidate = !engine.trace_on && !may_have_alternative(w, candidate, key);
         if (!unify(I, goal, frame->env, clause->head, callee)) {
           step = Step::retry;
           break;

@@ -29,9 +29,8 @@ unsigned char marks_of(int code) {
   return 0;
 }
 
-// The result of a compound pair from its marks and how each side was reached.
-int resolve_marks(Interp& I, unsigned char level) {
-  if (!(level & (MARK_LEFT | MARK_RIGHT))) return 1;
+// The result of a compound pair whose marks are not empty.
+[[gnu::noinline]] int resolve_marked(Interp& I, unsigned char level) {
   int result = 0;
   if (level & MARK_LEFT) {
     if (level & LEFT_VIA_VAR) {
@@ -48,6 +47,11 @@ int resolve_marks(Interp& I, unsigned char level) {
     result += 4;
   }
   return result;
+}
+
+// The result of a compound pair from its marks and how each side was reached.
+inline int resolve_marks(Interp& I, unsigned char level) {
+  return level & (MARK_LEFT | MARK_RIGHT) ? resolve_marked(I, level) : 1;
 }
 
 bool compare_with_integer(Interp& I, std::int32_t value, TermRef t, Environment e) {

@@ -1,5 +1,9 @@
 #include "tests/unit/test_support.h"
 
+#include <gtest/gtest.h>
+
+#include "core/interpreter_thread.h"
+
 #include "core/driver.h"
 #include "core/program_end.h"
 
@@ -16,3 +20,12 @@ std::optional<int> TestInterp::start(const std::string& program) {
 }
 
 }  // namespace kvl::test
+
+// The tests run on a thread with the interpreter's stack, as the interpreter
+// does in both front ends: the recursive term routines are sized for it.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  int status = 1;
+  kvl::run_on_interpreter_stack([&] { status = RUN_ALL_TESTS(); });
+  return status;
+}
