@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/options.h"
+#include "cli/picture.h"
 #include "cli/terminal_front_end.h"
 #include "core/driver.h"
 #include "core/interp.h"
@@ -72,5 +73,11 @@ int main(int argc, char** argv) {
     }
   });
   front_end.write_output(std::string_view(I.console.pending, I.console.pending_length));
+  if (!options->picture_file.empty()) {
+    if (!cli::write_picture(session.drawing, options->picture_file, error)) {
+      std::fprintf(stderr, "korvalen: %s\n", error.c_str());
+      if (status == 0) status = 1;
+    }
+  }
   return status;
 }

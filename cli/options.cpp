@@ -6,11 +6,12 @@
 namespace kvl::cli {
 
 const char* const USAGE =
-    "Usage: korvalen [--trace] [--encoding cp932] [FILE]\n"
+    "Usage: korvalen [--trace] [--encoding cp932] [--picture OUT.png] [FILE]\n"
     "Runs the Korvalen program FILE, then reads lines from standard input.\n"
     "\n"
     "  --trace            write the engine's diagnostics to standard error\n"
     "  --encoding cp932   write console text as code page 932 instead of UTF-8\n"
+    "  --picture OUT.png  when the run ends, paint the drawing into the PNG file OUT.png\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
     "\n"
@@ -41,6 +42,20 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       else if (value == "utf-8" || value == "utf8") options.raw_cp932 = false;
       else {
         error = "unknown encoding '" + std::string(value) + "' (use cp932 or utf-8)";
+        return std::nullopt;
+      }
+    } else if (arg == "--picture" || arg.starts_with("--picture=")) {
+      if (arg == "--picture") {
+        if (++i == argc) {
+          error = "--picture needs a file name";
+          return std::nullopt;
+        }
+        options.picture_file = argv[i];
+      } else {
+        options.picture_file = std::string(arg.substr(std::string_view("--picture=").size()));
+      }
+      if (options.picture_file.empty()) {
+        error = "--picture needs a file name";
         return std::nullopt;
       }
     } else if (arg.starts_with("-") && arg != "-") {

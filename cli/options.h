@@ -10,6 +10,7 @@ struct Options {
   bool trace = false;          // engine diagnostics on standard error
   bool raw_cp932 = false;      // write code page 932 bytes instead of UTF-8
   std::string program_file;    // empty: start with an empty program
+  std::string picture_file;    // empty: no picture of the drawing at the end
   bool show_help = false;
   bool show_version = false;
 };

@@ -22,6 +22,10 @@ struct PixelBox {
   bool empty() const { return right <= left || bottom <= top; }
 };
 
+// Pixels farther than this from the origin on either axis are never painted;
+// the bound keeps every rectangle handed to Qt inside int.
+constexpr long long RENDER_COORDINATE_LIMIT = 1'000'000'000;
+
 // Paints items in order over what the painter already holds, each later one
 // over the earlier. The replay starts from a black pen and a white brush, as
 // a fresh drawing context does; lines leave out their end point and rectangles
