@@ -28,7 +28,7 @@ struct Interp {
   Registry registry;     // built-in tables and the atom chain
   DriverState driver;    // mode and the top-level loop's flags
   EngineState engine;    // resolution state shared with cut, trace and interrupt
-  WriterState writer;    // the term writer's pending integer
+  WriterState writer;    // the term writer's pending integer and held-back names
   ActionState actions;   // what the last action list showed
   EvaluatorState evaluator; // the interactive-mode stacks
   DrawContext draw;      // drawing context and click capture state

@@ -18,7 +18,8 @@ struct WriterState {
   std::vector<const char*> waiting_names; // functors written after their last argument
 };
 
-// Writes (t, e) through conprint, then the pending integer if any.
+// Writes (t, e), then the pending integer if any: on the console, or inside a
+// drawing context as text items at its origin.
 void write_term(Interp& I, TermRef t, Environment e);
 
 // Writes a skeleton in the functional notation the reader accepts.
