@@ -64,13 +64,11 @@ int main(int argc, char** argv) {
   install_interrupt_handler(I.engine.interrupt_requested);
   int status = 0;
   run_on_interpreter_stack([&] {
-    try {
+    status = run_until_end(I, [&] {
       set_current_file(I, std::move(program));
       start_up(I);
       run_console(I);
-    } catch (const ProgramEnd& end) {
-      status = end.status;
-    }
+    });
   });
   front_end.write_output(std::string_view(I.console.pending, I.console.pending_length));
   if (!options->picture_file.empty()) {

@@ -2,6 +2,8 @@
 // ProgramEnd that the front end catches and turns into the exit status.
 #pragma once
 
+#include <functional>
+
 namespace kvl {
 
 struct Interp;
@@ -11,6 +13,11 @@ struct ProgramEnd {
 };
 
 [[noreturn]] void end_program(Interp& I, int status);
+
+// Runs body and returns the exit status it ended the program with (0 when it
+// returned). Storage the system refuses ends the program with the "Memory
+// allocation error" box, status 1.
+int run_until_end(Interp& I, const std::function<void()>& body);
 
 // An exhausted resource: the console line (or null), the message box (or a
 // null text), then the end of the program with status 1.

@@ -114,3 +114,17 @@ TEST(TempArea, ReachingTheEndOverflows) {
 
 }  // namespace
 }  // namespace kvl
+
+namespace kvl {
+namespace {
+
+TEST(ProgramEnd, RefusedStorageEndsWithTheMemoryBoxAndStatusOne) {
+  test::TestInterp t;
+  EXPECT_EQ(run_until_end(t.I, [] { throw std::bad_alloc(); }), 1);
+  EXPECT_EQ(t.front_end.boxes, std::vector<std::string>{"Va2v: Memory allocation error"});
+  EXPECT_EQ(run_until_end(t.I, [&] { end_program(t.I, 7); }), 7);
+  EXPECT_EQ(run_until_end(t.I, [] {}), 0);
+}
+
+}  // namespace
+}  // namespace kvl
