@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/conprint.h"
+#include "console/window_events.h"
 #include "core/front_end.h"
 #include "core/copy.h"
 #include "core/interp.h"
@@ -31,6 +32,8 @@ bool fetch_line(Interp& I) {
   if (r.current) {
     if (!r.current->read_line(r.line)) return false;
     conprint(I, "| %s", r.line);
+  } else if (r.windowed_input && r.channel) {
+    wait_for_typed_line(I);
   } else if (!read_console_line(I)) {
     return false;
   }

@@ -13,6 +13,7 @@
 namespace kvl {
 
 struct Interp;
+class InputChannel;
 
 // Thrown by reader_error and caught at the error-recovery point of the running
 // step. `reported` is set when the syntax-error report was given already.
@@ -31,6 +32,7 @@ struct ReaderState {
   std::vector<std::unique_ptr<InputFile>> source_stack; // enclosing files, innermost last
   bool end_of_file = false;               // the current source has no further line
   bool windowed_input = false;            // lines come from the window; comments are text
+  InputChannel* channel = nullptr;        // the window's events, null in the terminal
   bool prompt_flag = true;                // write "| " before a console line
   std::string prompt_text;                // shown in front of the next typed line's echo
   std::string record_prefix;              // put in front of the next recorded typed line

@@ -1,0 +1,90 @@
+// Clicks snap onto the drawing and reach the program through the click step;
+// ticks run the program's interval clauses; a grid commit is saved into
+// "b.out", drawn, and handed to the evaluator as a value.
+#include "console/window_events.h"
+
+#include <cstring>
+
+#include "console/conprint.h"
+#include "console/input_channel.h"
+#include "core/front_end.h"
+#include "core/interp.h"
+#include "core/program_end.h"
+#include "graphics/point_capture.h"
+#include "reader/saved_image.h"
+
+namespace kvl {
+
+namespace {
+
+void note_first_input(Interp& I, const InputEvent& event) {
+  if (event.first_input) I.driver.interactive_continues = false;
+}
+
+void handle_click(Interp& I, const InputEvent& event) {
+  note_first_input(I, event);
+  I.driver.click_pos = {event.x, event.y};
+  point_capture(I, 1);
+  click_step(I);
+  I.driver.click_pos.x = -1;
+  I.driver.interactive_continues = true;
+}
+
+void handle_tick(Interp& I) {
+  point_capture(I, 0);
+  if (I.draw.click_request) click_step(I);
+}
+
+void handle_grid_commit(Interp& I, const InputEvent& event) {
+  note_first_input(I, event);
+  if (event.cells.size() != static_cast<std::size_t>(GRID_SIZE * GRID_SIZE)) return;
+  I.session.drawing.append_pixels(event.x, event.y, GRID_SIZE, GRID_SIZE, event.cells.data());
+  I.front_end.drawing_changed();
+  save_image(I, event.cells.data(), GRID_SIZE, GRID_SIZE);
+  auto* reference = reinterpret_cast<Word*>(persistent_alloc(I, 2 * sizeof(Word)));
+  reference[0] = IMAGE_TAG;
+  reference[1] = static_cast<Word>(static_cast<std::uint32_t>(I.images.last_saved));
+  I.draw.pending_image = reference;
+  click_step(I);
+}
+
+// The typed text cut to what the line buffer holds, without splitting a
+// double-byte character, and ended by its line end.
+void store_typed_line(Interp& I, const std::string& text) {
+  std::size_t length;
+  next_line_piece(text, 0, length);
+  if (length > LINE_BUFFER_SIZE - 2) length = LINE_BUFFER_SIZE - 2;
+  store_line(I.reader.line, std::string_view(text).substr(0, length));
+}
+
+}  // namespace
+
+void wait_for_typed_line(Interp& I) {
+  ReaderState& r = I.reader;
+  if (r.prompt_flag) I.front_end.error_text("| ");
+  for (;;) {
+    InputEvent event = r.channel->wait_event();
+    switch (event.kind) {
+      case InputKind::line:
+        note_first_input(I, event);
+        store_typed_line(I, event.text);
+        append_console_line(I, r.prompt_text + r.line);
+        r.prompt_text.clear();
+        r.type_ahead.reset();
+        return;
+      case InputKind::click:
+        handle_click(I, event);
+        break;
+      case InputKind::tick:
+        handle_tick(I);
+        break;
+      case InputKind::image:
+        handle_grid_commit(I, event);
+        break;
+      case InputKind::stop:
+        end_program(I, 0);
+    }
+  }
+}
+
+}  // namespace kvl

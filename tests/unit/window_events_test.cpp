@@ -1,0 +1,152 @@
+// The hand-over of window events to the interpreter thread, and their
+// handling while the reader waits for a typed line.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "console/input_channel.h"
+#include "core/driver.h"
+#include "core/program_end.h"
+#include "tests/unit/test_support.h"
+
+namespace kvl {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Offers a line until the interpreter takes it.
+void type_line(InputChannel& channel, const std::string& text) {
+  while (!channel.offer_line(text, false)) std::this_thread::sleep_for(50us);
+}
+
+TEST(InputChannel, NothingIsTakenWhileTheInterpreterIsBusy) {
+  InputChannel channel;
+  EXPECT_FALSE(channel.waiting());
+  EXPECT_FALSE(channel.offer_line("a.", false));
+  EXPECT_FALSE(channel.offer_click(1, 2, false));
+  EXPECT_FALSE(channel.offer_tick());
+}
+
+TEST(InputChannel, LinesArriveInOrderAndBusyClicksAreDropped) {
+  constexpr int ROUNDS = 10000;
+  InputChannel channel;
+  std::vector<std::string> lines;
+  int clicks = 0;
+  std::thread interpreter([&] {
+    std::mt19937 random(1);
+    for (;;) {
+      InputEvent event = channel.wait_event();
+      if (event.kind == InputKind::stop) return;
+      if (event.kind == InputKind::line) lines.push_back(event.text);
+      if (event.kind == InputKind::click) ++clicks;
+      if (random() % 4 == 0) std::this_thread::sleep_for(std::chrono::microseconds(random() % 50));
+    }
+  });
+  std::mt19937 random(2);
+  int offered_clicks = 0;
+  for (int i = 0; i < ROUNDS; ++i) {
+    if (random() % 3 == 0 && channel.offer_click(i, i, false)) ++offered_clicks;
+    type_line(channel, std::to_string(i));
+    if (random() % 5 == 0) std::this_thread::sleep_for(std::chrono::microseconds(random() % 30));
+  }
+  channel.request_stop();
+  interpreter.join();
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(ROUNDS));
+  for (int i = 0; i < ROUNDS; ++i) ASSERT_EQ(lines[static_cast<std::size_t>(i)], std::to_string(i));
+  EXPECT_EQ(clicks, offered_clicks);
+}
+
+// An interpreter in the window's regime, running on its own thread.
+struct WindowedRun {
+  test::TestInterp t;
+  InputChannel channel;
+  std::thread thread;
+  int status = -1;
+
+  explicit WindowedRun(const std::string& program) {
+    t.I.reader.channel = &channel;
+    thread = std::thread([this, program] {
+      status = run_until_end(t.I, [&] {
+        set_current_file(t.I, std::make_unique<InputFile>("test.kvl", program));
+        start_up(t.I);
+        t.I.reader.windowed_input = true;
+        run_console(t.I);
+      });
+    });
+  }
+  // Waits until the interpreter asks for the next line (it has finished the last).
+  void settle() {
+    while (!channel.idle()) std::this_thread::sleep_for(100us);
+  }
+  void stop() {
+    settle();
+    channel.request_stop();
+    thread.join();
+  }
+  ~WindowedRun() {
+    if (thread.joinable()) stop();
+  }
+};
+
+TEST(WindowEvents, TypedLinesAreEchoedRecordedAndAnswered) {
+  WindowedRun run("p(1).\n");
+  run.settle();
+  type_line(run.channel, "?- p(X).");
+  run.settle();
+  run.stop();
+  EXPECT_EQ(run.status, 0);
+  const std::string console = run.t.console();
+  EXPECT_NE(console.find("?- p(X).\n  X = 1\nyes.\n"), std::string::npos) << console;
+  EXPECT_EQ(run.t.session.recorded_input.joined(), "p(1).\n?- p(X).\n");
+}
+
+TEST(WindowEvents, AClickReachesThePointClauseAndItsAnswerIsPushed) {
+  WindowedRun run("point(hit, X, Y).\n");
+  run.settle();
+  while (!run.channel.offer_click(40, 50, true)) std::this_thread::sleep_for(50us);
+  run.settle();
+  type_line(run.channel, "?");
+  run.settle();
+  run.stop();
+  const std::string console = run.t.console();
+  EXPECT_NE(console.find("40 50 point ?\nhit\n"), std::string::npos) << console;
+  EXPECT_EQ(run.t.session.drawing.find_point(40, 50), 0);
+}
+
+TEST(WindowEvents, ATickRunsIntervalWhenTheProgramDefinesIt) {
+  WindowedRun run("interval(X) :- write(\"tick\\n\").\n");
+  run.settle();
+  while (!run.channel.offer_tick()) std::this_thread::sleep_for(50us);
+  run.settle();
+  run.stop();
+  EXPECT_NE(run.t.console().find("tick\n"), std::string::npos) << run.t.console();
+}
+
+TEST(WindowEvents, AGridCommitIsSavedDrawnAndPushed) {
+  const auto directory = std::filesystem::temp_directory_path() / "kvl_grid_commit";
+  std::filesystem::remove_all(directory);
+  std::filesystem::create_directories(directory);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(directory);
+  {
+    WindowedRun run("");
+    run.settle();
+    std::vector<std::uint8_t> cells(32 * 32, 5);
+    while (!run.channel.offer_image(cells, 100, 120, false)) std::this_thread::sleep_for(50us);
+    run.settle();
+    run.stop();
+    EXPECT_EQ(std::filesystem::file_size(directory / "b.out"), 392u);
+    EXPECT_NE(run.t.session.drawing.dump().find("8 pixels (100, 120) 32x32"), std::string::npos)
+        << run.t.session.drawing.dump();
+    EXPECT_EQ(run.t.I.reader.prompt_text, "saveimage ");
+  }
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(directory);
+}
+
+}  // namespace
+}  // namespace kvl
