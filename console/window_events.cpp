@@ -70,7 +70,7 @@ void wait_for_typed_line(Interp& I) {
         store_typed_line(I, event.text);
         append_console_line(I, r.prompt_text + r.line);
         r.prompt_text.clear();
-        r.type_ahead.reset();
+        r.type_ahead.clear();
         return;
       case InputKind::click:
         handle_click(I, event);

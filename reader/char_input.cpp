@@ -125,15 +125,15 @@ bool read_console_text(Interp& I, std::string& line) {
     text = std::move(r.console_rest);
   } else {
     if (r.prompt_flag) I.front_end.error_text("| ");
-    if (r.type_ahead && !r.type_ahead->empty()) {
-      text = r.type_ahead->substr(0, r.type_ahead->find('\n'));
+    if (std::optional<std::string> queued = r.type_ahead.take_first_line()) {
+      text = std::move(*queued);
       r.prompt_flag = false;
     } else {
       std::optional<std::string> typed = I.front_end.read_console_line();
       if (!typed) return false;
       text = std::move(*typed);
     }
-    r.type_ahead.reset();
+    r.type_ahead.clear();
   }
   std::size_t length;
   const std::size_t following = next_line_piece(text, 0, length);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/type_ahead.h"
 #include "reader/input_file.h"
 
 namespace kvl {
@@ -36,7 +37,7 @@ struct ReaderState {
   bool prompt_flag = true;                // write "| " before a console line
   std::string prompt_text;                // shown in front of the next typed line's echo
   std::string record_prefix;              // put in front of the next recorded typed line
-  std::optional<std::string> type_ahead;  // text queued for typing, none when absent
+  TypeAhead type_ahead;                   // text queued for typing
   std::string console_rest;               // rest of an over-long typed line, delivered next
   const char* error_message = nullptr;    // message given to the last reader_error
   int term_depth = 0;                     // nesting of the term being read
