@@ -15,12 +15,16 @@
 
 namespace {
 
-std::atomic<bool>* interrupt_flag = nullptr;
+using kvl::INTERRUPT_QUERY;
 
-void request_interrupt(int) { interrupt_flag->store(true, std::memory_order_relaxed); }
+static_assert(std::atomic<unsigned>::is_always_lock_free, "the signal handler needs a lock-free flag");
+
+std::atomic<unsigned>* interrupt_flag = nullptr;
+
+void request_interrupt(int) { interrupt_flag->fetch_or(INTERRUPT_QUERY, std::memory_order_relaxed); }
 
 // Ctrl+C stops the running query; reading a typed line simply goes on.
-void install_interrupt_handler(std::atomic<bool>& flag) {
+void install_interrupt_handler(std::atomic<unsigned>& flag) {
   interrupt_flag = &flag;
   struct sigaction action = {};
   action.sa_handler = request_interrupt;

@@ -49,29 +49,30 @@ void handle_grid_commit(Interp& I, const InputEvent& event) {
 }
 
 // The typed text cut to what the line buffer holds, without splitting a
-// double-byte character, and ended by its line end.
-void store_typed_line(Interp& I, const std::string& text) {
+// double-byte character.
+std::string cut_typed_line(const std::string& text) {
   std::size_t length;
   next_line_piece(text, 0, length);
   if (length > LINE_BUFFER_SIZE - 2) length = LINE_BUFFER_SIZE - 2;
-  store_line(I.reader.line, std::string_view(text).substr(0, length));
+  return text.substr(0, length);
 }
 
 }  // namespace
 
-void wait_for_typed_line(Interp& I) {
+std::string wait_for_typed_text(Interp& I) {
   ReaderState& r = I.reader;
   if (r.prompt_flag) I.front_end.error_text("| ");
   for (;;) {
     InputEvent event = r.channel->wait_event();
     switch (event.kind) {
-      case InputKind::line:
+      case InputKind::line: {
         note_first_input(I, event);
-        store_typed_line(I, event.text);
-        append_console_line(I, r.prompt_text + r.line);
+        std::string text = cut_typed_line(event.text);
+        append_console_line(I, r.prompt_text + text + "\n");
         r.prompt_text.clear();
         r.type_ahead.clear();
-        return;
+        return text;
+      }
       case InputKind::click:
         handle_click(I, event);
         break;

@@ -3,15 +3,17 @@
 // the grid editor.
 #pragma once
 
+#include <string>
+
 namespace kvl {
 
 struct Interp;
 
 constexpr int GRID_SIZE = 32;
 
-// Waits for a typed line and puts it into the line buffer with its echo on
-// the console, handling the events that arrive first. A stop request ends
-// the run with status 0.
-void wait_for_typed_line(Interp& I);
+// Waits for a typed line, handling the events that arrive first, and echoes
+// it on the console after the prompt text. A stop request ends the run with
+// status 0. Returns the line without its line end.
+std::string wait_for_typed_text(Interp& I);
 
 }  // namespace kvl

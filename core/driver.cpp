@@ -49,7 +49,7 @@ void store_clause(Interp& I, Clause* clause) {
 void answer_query(Interp& I, Clause* query) {
   Workspace& w = I.ws;
   std::byte* const answer_mark = w.heap_top;
-  I.engine.interrupt_requested.store(false, std::memory_order_relaxed);
+  clear_interrupt(I.engine);
   try {
     if (solve(I, query)) {
       for (int i = 0; i < static_cast<int>(query->var_count); ++i) {
@@ -63,7 +63,7 @@ void answer_query(Interp& I, Clause* query) {
       conprint(I, "no.\n");
     }
   } catch (const Interrupted&) {
-    I.engine.interrupt_requested.store(false, std::memory_order_relaxed);
+    clear_interrupt(I.engine);
     conprint(I, "interrupted.\n");
   }
   heap_set_top(I, answer_mark);

@@ -60,7 +60,7 @@ std::pair<TermRef, Environment> rewrite(Interp& I, TermRef t, Environment e) {
   NestingGuard guard(I);
   if (!guard.ok()) return {t, e};
   for (;;) {
-    if (I.engine.interrupt_requested.load(std::memory_order_relaxed)) throw Interrupted{};
+    if (interrupt_pending(I.engine)) throw Interrupted{};
     if (is_var(w, t)) {
       deref(w, t, e);
       break;
@@ -121,7 +121,7 @@ void functional_step(Interp& I) {
       try {
         evaluate_expression(I, left);
       } catch (const Interrupted&) {
-        I.engine.interrupt_requested.store(false, std::memory_order_relaxed);
+        clear_interrupt(I.engine);
         conprint(I, "interrupted.\n");
       }
       heap_set_top(I, mark);

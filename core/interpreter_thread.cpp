@@ -1,30 +1,36 @@
-// A joinable POSIX thread with a large stack.
+// Joinable POSIX threads with a large stack.
 #include "core/interpreter_thread.h"
-
-#include <pthread.h>
 
 #include <stdexcept>
 
 namespace kvl {
 
-namespace {
-
-void* run_body(void* argument) {
-  (*static_cast<const std::function<void()>*>(argument))();
+void* InterpreterThread::run(void* self) {
+  static_cast<InterpreterThread*>(self)->body_();
   return nullptr;
 }
 
-}  // namespace
-
-void run_on_interpreter_stack(const std::function<void()>& body) {
+bool InterpreterThread::start(std::function<void()> body) {
+  join();
+  body_ = std::move(body);
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, INTERPRETER_STACK_SIZE);
-  pthread_t thread;
-  const int failed = pthread_create(&thread, &attributes, run_body, const_cast<std::function<void()>*>(&body));
+  started_ = pthread_create(&thread_, &attributes, run, this) == 0;
   pthread_attr_destroy(&attributes);
-  if (failed) throw std::runtime_error("cannot start the interpreter thread");
-  pthread_join(thread, nullptr);
+  return started_;
+}
+
+void InterpreterThread::join() {
+  if (!started_) return;
+  pthread_join(thread_, nullptr);
+  started_ = false;
+}
+
+void run_on_interpreter_stack(const std::function<void()>& body) {
+  InterpreterThread thread;
+  if (!thread.start(body)) throw std::runtime_error("cannot start the interpreter thread");
+  thread.join();
 }
 
 }  // namespace kvl

@@ -149,7 +149,7 @@ int solve(Interp& I, Clause* query) {
   for (;;) {
     switch (step) {
       case Step::next_goal: {
-        if (engine.interrupt_requested.load(std::memory_order_relaxed)) throw Interrupted{};
+        if (interrupt_pending(engine)) throw Interrupted{};
         while (!*goal_slot) {
           if (!continuation) return 1;
           goal_slot = continuation->goal_slot + 1;

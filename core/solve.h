@@ -22,10 +22,15 @@ struct Frame {
   Frame* continuation;      // frame whose goal list resumes when this body ends
 };
 
+// Requests polled by the engine once per goal.
+constexpr unsigned INTERRUPT_QUERY = 1;  // abandon the running query (Ctrl+C, Esc)
+constexpr unsigned STOP_RUN = 2;         // abandon every query: the run is being stopped
+
 struct EngineState {
   Frame* frame_top = nullptr;               // newest frame with alternatives; shared with cut
   bool trace_on = false;                    // write the step trace to the diagnostic stream
-  std::atomic<bool> interrupt_requested{false}; // set from another thread or a signal handler
+  std::atomic<unsigned> interrupt_requested{0}; // INTERRUPT_QUERY and STOP_RUN bits, set from
+                                                // another thread or a signal handler
   Environment query_env_end = nullptr;      // first cell after the running query's environment
   int nesting = 0;                          // depth of the recursive term routines
   std::vector<unsigned char> unify_levels;  // marks of pairs unify entered through a last argument
@@ -36,6 +41,14 @@ struct EngineState {
 // Thrown out of the engine when an interrupt was requested; the running step
 // abandons its query.
 struct Interrupted {};
+
+inline bool interrupt_pending(const EngineState& engine) {
+  return engine.interrupt_requested.load(std::memory_order_relaxed) != 0;
+}
+// Forgets an interrupt of the query (a stop request stays).
+inline void clear_interrupt(EngineState& engine) {
+  engine.interrupt_requested.fetch_and(~INTERRUPT_QUERY, std::memory_order_relaxed);
+}
 
 // Proves the goals of query. Returns 1 (bindings stay, read through
 // query_env) or 0. The caller releases the heap afterwards.

@@ -125,7 +125,7 @@ Word probe_argument(Interp& I, int position, Word value, bool save_engine) {
       }
     }
   } catch (const Interrupted&) {
-    I.engine.interrupt_requested.store(false, std::memory_order_relaxed);
+    clear_interrupt(I.engine);
     if (save_engine) restore_registers(I, saved);
     else heap_set_top(I, saved.heap_top);
     conprint(I, "interrupted.\n");
@@ -174,7 +174,7 @@ void answer_operator(Interp& I) {
     try {
       solved = solve(I, reinterpret_cast<Clause*>(query.data()));
     } catch (const Interrupted&) {
-      I.engine.interrupt_requested.store(false, std::memory_order_relaxed);
+      clear_interrupt(I.engine);
       heap_set_top(I, mark);
       w.var_next = ev.var_mark[d - 1];
       conprint(I, "interrupted.\n");

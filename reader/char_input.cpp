@@ -32,8 +32,6 @@ bool fetch_line(Interp& I) {
   if (r.current) {
     if (!r.current->read_line(r.line)) return false;
     conprint(I, "| %s", r.line);
-  } else if (r.windowed_input && r.channel) {
-    wait_for_typed_line(I);
   } else if (!read_console_line(I)) {
     return false;
   }
@@ -120,6 +118,10 @@ void skip_layout(Interp& I, int report) {
 
 bool read_console_text(Interp& I, std::string& line) {
   ReaderState& r = I.reader;
+  if (r.windowed_input && r.channel) {
+    line = wait_for_typed_text(I);
+    return true;
+  }
   std::string text;
   if (!r.console_rest.empty()) {
     text = std::move(r.console_rest);

@@ -1,0 +1,40 @@
+// Starting and stopping a windowed interpreter run.
+#include "core/interpreter_run.h"
+
+#include "core/driver.h"
+#include "core/program_end.h"
+
+namespace kvl {
+
+InterpreterRun::InterpreterRun(FrontEnd& front_end, Session& session) : interp_(front_end, session) {
+  interp_.reader.channel = &channel_;
+}
+
+InterpreterRun::~InterpreterRun() { stop(); }
+
+void InterpreterRun::start(std::unique_ptr<InputFile> program, std::function<void(int)> on_end) {
+  auto file = std::make_shared<std::unique_ptr<InputFile>>(std::move(program));
+  thread_.start([this, file, on_end] {
+    const int status = run_until_end(interp_, [&] {
+      set_current_file(interp_, std::move(*file));
+      start_up(interp_);
+      interp_.reader.windowed_input = true;
+      run_console(interp_);
+    });
+    finished_.store(true, std::memory_order_release);
+    if (!stopping_.load(std::memory_order_acquire) && on_end) on_end(status);
+  });
+}
+
+void InterpreterRun::stop() {
+  stopping_.store(true, std::memory_order_release);
+  interp_.engine.interrupt_requested.fetch_or(STOP_RUN, std::memory_order_relaxed);
+  channel_.request_stop();
+  thread_.join();
+}
+
+void InterpreterRun::interrupt() {
+  interp_.engine.interrupt_requested.fetch_or(INTERRUPT_QUERY, std::memory_order_relaxed);
+}
+
+}  // namespace kvl
