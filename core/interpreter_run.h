@@ -30,6 +30,8 @@ class InterpreterRun {
   void interrupt();
 
   InputChannel& channel() { return channel_; }
+  // The text queued by addBuf, which the window's key handling types.
+  TypeAhead& type_ahead() { return interp_.reader.type_ahead; }
   bool finished() const { return finished_.load(std::memory_order_acquire); }
 
  private:

@@ -1,0 +1,82 @@
+// The main window: menus, accelerators, toolbar and status bar around the
+// console view, the file commands with their recent-file list, and printing.
+#pragma once
+
+#include <QMainWindow>
+#include <QPrinter>
+
+#include <array>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class CQuenbelDoc;
+class CQuenbelView;
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  static constexpr int RECENT_FILE_COUNT = 4;
+
+  CMainFrame(int& fileLineCount, bool trace, QWidget* parent = nullptr);
+
+  CQuenbelDoc* document() const { return m_doc; }
+  CQuenbelView* view() const { return m_view; }
+  // Opens a program file, reporting a failure in a message box.
+  bool loadFile(const QString& path);
+  // Paints the console and drawings onto the printer's pages, top to bottom.
+  void printDocument(QPrinter* printer);
+
+ public slots:
+  void newFile();
+  void openFile();
+  bool saveFile();
+  bool saveFileAs();
+  void printFile();
+  void previewPrint();
+  void setUpPrinter();
+  void showAbout();
+  void runWizard();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private slots:
+  void openRecentFile();
+
+ private:
+  void createActions();
+  void createMenus();
+  void createToolBar();
+  void createStatusBar();
+  void rememberRecentFile(const QString& path);
+  void updateRecentFileActions();
+  void updateTitle();
+  bool writeFile(const QString& path);
+
+  CQuenbelDoc* m_doc;
+  CQuenbelView* m_view;
+  QPrinter m_printer;
+  QString m_functionName;   // the Wizard's last function name
+
+  QAction* m_newAction = nullptr;
+  QAction* m_openAction = nullptr;
+  QAction* m_saveAction = nullptr;
+  QAction* m_saveAsAction = nullptr;
+  QAction* m_printAction = nullptr;
+  QAction* m_previewAction = nullptr;
+  QAction* m_printerSetupAction = nullptr;
+  QAction* m_exitAction = nullptr;
+  QAction* m_undoAction = nullptr;
+  QAction* m_cutAction = nullptr;
+  QAction* m_copyAction = nullptr;
+  QAction* m_pasteAction = nullptr;
+  QAction* m_aboutAction = nullptr;
+  QAction* m_wizardAction = nullptr;
+  QAction* m_demoAction = nullptr;
+  QAction* m_recentPlaceholder = nullptr;
+  std::array<QAction*, RECENT_FILE_COUNT> m_recentActions{};
+  QMenu* m_viewMenu = nullptr;
+  QToolBar* m_toolBar = nullptr;
+};

@@ -1,0 +1,16 @@
+// Pictures drawn from tables rather than loaded from files: the 32 x 32 logo,
+// the welcome screen's 100 x 200 picture, and the colours of pixel cells.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+
+#include <cstdint>
+
+// The product name in two lines of small pixel letters, blue on white.
+const QImage& quenbelLogo();
+// The picture beside the welcome texts.
+const QImage& welcomePicture();
+// The colour a pixel cell of the grid editor or of a pixel block is drawn in;
+// codes 15 and up take the pen in use, which is black where cells are drawn.
+QColor cellColour(std::uint8_t code);

@@ -1,0 +1,62 @@
+// Start-up of the desktop application: options, settings names, the main
+// window, and the file named on the command line.
+#include "app/quenbel_app.h"
+
+#include <cstring>
+
+#include "app/main_frame.h"
+#include "app/quenbel_doc.h"
+
+namespace {
+
+void nameApplication() {
+  QCoreApplication::setOrganizationName(QStringLiteral("Quenbel"));
+  QCoreApplication::setApplicationName(QStringLiteral("Quenbel"));
+  QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+}
+
+}  // namespace
+
+CQuenbelApp::CQuenbelApp(int& argc, char** argv) : QApplication(argc, argv) { nameApplication(); }
+
+QCommandLineOption CQuenbelApp::describeOptions(QCommandLineParser& parser) {
+  parser.setApplicationDescription(QStringLiteral("Quenbel: the Korvalen interpreter's desktop window."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Write the engine's trace to standard error."));
+  parser.addOption(trace);
+  parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Program file to open."), QStringLiteral("[file]"));
+  return trace;
+}
+
+// Help and version text must work without a display, so they are answered
+// before the window system is started.
+void CQuenbelApp::answerInfoOptions(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    for (const char* option : {"-h", "--help", "-v", "--version", "--help-all"}) {
+      if (std::strcmp(argv[i], option) != 0) continue;
+      QCoreApplication core(argc, argv);
+      nameApplication();
+      QCommandLineParser parser;
+      describeOptions(parser);
+      parser.process(core);
+    }
+  }
+}
+
+CQuenbelApp::~CQuenbelApp() = default;
+
+int CQuenbelApp::run() {
+  QCommandLineParser parser;
+  const QCommandLineOption trace = describeOptions(parser);
+  parser.process(*this);
+
+  m_mainFrame = std::make_unique<CMainFrame>(m_fileLineCount, parser.isSet(trace));
+  connect(m_mainFrame->document(), &CQuenbelDoc::runEnded, this, [](int status) { QCoreApplication::exit(status); });
+  m_mainFrame->show();
+  const QStringList files = parser.positionalArguments();
+  if (!files.isEmpty() && !m_mainFrame->loadFile(files.first())) return 1;
+  const int status = exec();
+  m_mainFrame.reset();
+  return status;
+}

@@ -1,0 +1,83 @@
+// Opening a program file starts an interpreter run on its own thread; saving
+// writes back the lines the interpreter has read, each ended by CR LF.
+#include "app/quenbel_doc.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include <algorithm>
+
+#include "app/wizard_code.h"
+#include "reader/input_file.h"
+#include "reader/text_encoding.h"
+
+CQuenbelDoc::CQuenbelDoc(int& fileLineCount, bool trace, QObject* parent)
+    : QObject(parent),
+      m_fileLineCount(fileLineCount),
+      m_frontEnd(this,
+                 {[this] { emit repaintRequested(); }, [this](int x, int y) { emit scrollRequested(x, y); }},
+                 trace) {}
+
+CQuenbelDoc::~CQuenbelDoc() { closeRun(); }
+
+bool CQuenbelDoc::openFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  m_fileLineCount += static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
+  m_scrollHeight = (m_fileLineCount + 9) * 24;
+
+  closeRun();
+  m_frontEnd.allowMessageBoxes();
+  m_run = std::make_unique<kvl::InterpreterRun>(m_frontEnd, m_session);
+  m_run->channel().set_wakeup(
+      [this] { QMetaObject::invokeMethod(this, [this] { emit inputStateChanged(); }, Qt::QueuedConnection); });
+  auto program = std::make_unique<kvl::InputFile>(QFileInfo(path).fileName().toStdString(),
+                                                  std::string(bytes.constData(), bytes.size()));
+  m_run->start(std::move(program), [this](int status) {
+    m_endStatus.store(status, std::memory_order_release);
+    QMetaObject::invokeMethod(
+        this, [this] { emit runEnded(m_endStatus.load(std::memory_order_acquire)); }, Qt::QueuedConnection);
+  });
+  m_path = path;
+  m_programLoaded = true;
+  emit programOpened();
+  return true;
+}
+
+void CQuenbelDoc::closeRun() {
+  if (!m_run) return;
+  // A message box the interpreter waits on would otherwise keep stop() waiting.
+  m_frontEnd.releaseWaiters();
+  m_run->stop();
+  m_run.reset();
+}
+
+bool CQuenbelDoc::saveFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QByteArray out;
+  for (const kvl::ConsoleLine* line = m_session.recorded_input.first(); line; line = kvl::LineList::next(*line)) {
+    const std::string& text = line->text;
+    out.append(text.data(), static_cast<qsizetype>(std::min(text.find('\n'), text.size())));
+    out.append("\r\n");
+  }
+  out.append("\r\n");
+  if (file.write(out) != out.size()) return false;
+  m_path = path;
+  return true;
+}
+
+void CQuenbelDoc::generateWizardCode(const QString& name) {
+  const kvl::ConsoleLine* mark = nullptr;
+  for (const kvl::ConsoleLine* line = m_session.recorded_input.first(); line; line = kvl::LineList::next(*line))
+    mark = line;
+  kvl::generate_wizard_code(m_session, kvl::utf8_to_cp932(name.toStdString()));
+  for (const kvl::ConsoleLine* line = mark ? kvl::LineList::next(*mark) : m_session.recorded_input.first(); line;
+       line = kvl::LineList::next(*line)) {
+    m_session.console_lines.append(line->text);
+    m_session.outputLineCount.fetch_add(1, std::memory_order_relaxed);
+  }
+  emit repaintRequested();
+}

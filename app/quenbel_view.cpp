@@ -1,0 +1,398 @@
+// Painting of the console view and the handling of keys, input-method text,
+// clicks, the grid editor and the one-second timer. The window thread never
+// touches interpreter state: it reads the session's lists and offers events.
+#include "app/quenbel_view.h"
+
+#include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+#include "app/pixel_art.h"
+#include "app/quenbel_doc.h"
+#include "core/interpreter_run.h"
+#include "graphics/render/render_drawing.h"
+#include "reader/input_file.h"
+#include "reader/text_encoding.h"
+
+namespace {
+
+constexpr std::size_t ROW_BUFFER_SIZE = 1024;
+constexpr std::size_t INPUT_LINE_MAX = 1022;
+constexpr int EXTENT_WIDTH = 100;
+constexpr int EXTENT_ROW = 24;
+
+// A console row as painted: tabs become 8 spaces, line feeds are dropped,
+// every other byte stays; the row is cut where its buffer would overflow.
+QString displayRow(const std::string& text) {
+  std::string row;
+  for (char c : text) {
+    if (c == '\n') continue;
+    const std::size_t add = c == '\t' ? 8 : 1;
+    if (row.size() + add >= ROW_BUFFER_SIZE) break;
+    row.append(add, c == '\t' ? ' ' : c);
+  }
+  return QString::fromStdString(kvl::cp932_to_utf8(row));
+}
+
+// Offset of the last character of a code page 932 text (a double-byte
+// character counts as one).
+std::size_t lastCharacterStart(const std::string& text) {
+  std::size_t i = 0, last = 0;
+  while (i < text.size()) {
+    last = i;
+    i += kvl::is_cp932_lead_byte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+  }
+  return last;
+}
+
+// The longest prefix of at most max bytes that does not split a character.
+std::string cutAtCharacter(const std::string& text, std::size_t max) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t step = kvl::is_cp932_lead_byte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    if (i + step > max) break;
+    i += step;
+  }
+  return text.substr(0, std::min(i, text.size()));
+}
+
+}  // namespace
+
+CQuenbelView::CQuenbelView(CQuenbelDoc* doc, QWidget* parent) : QAbstractScrollArea(parent), m_doc(doc) {
+  QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono"), QStringLiteral("IPAGothic")});
+  m_font = QFont(QStringLiteral("Courier New"));
+  m_font.setPixelSize(20);
+  m_font.setStyleHint(QFont::TypeWriter);
+  m_font.setFixedPitch(true);
+  m_font.setWeight(QFont::Normal);
+  m_charHeight = QFontMetrics(m_font).height();
+  m_grid.fill(9);
+
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  viewport()->setAutoFillBackground(false);
+
+  connect(doc, &CQuenbelDoc::programOpened, this, &CQuenbelView::resetForProgram);
+  connect(doc, &CQuenbelDoc::repaintRequested, this, &CQuenbelView::refresh);
+  connect(doc, &CQuenbelDoc::scrollRequested, this, &CQuenbelView::scrollToPosition);
+  connect(doc, &CQuenbelDoc::inputStateChanged, this, [this] {
+    offerKeptLine();
+    viewport()->update();
+  });
+  connect(&m_timer, &QTimer::timeout, this, &CQuenbelView::sendTick);
+  m_timer.start(1000);
+  updateScrollExtent();
+}
+
+QPoint CQuenbelView::scrollPosition() const {
+  return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void CQuenbelView::refresh() {
+  catchUpRows();
+  updateScrollExtent();
+  viewport()->update();
+}
+
+void CQuenbelView::scrollToPosition(int x, int y) {
+  updateScrollExtent();
+  horizontalScrollBar()->setValue(x);
+  verticalScrollBar()->setValue(y);
+  viewport()->update();
+}
+
+void CQuenbelView::resetForProgram() {
+  m_firstInputPending = true;
+  m_commitKept = false;
+  updateScrollExtent();
+  viewport()->update();
+}
+
+// The extent grows with the console by 24 pixels a line; opening a file sets a
+// floor from the count of lines of every file opened so far. Rows stand
+// further apart than 24 pixels, so the extent never ends above the input row.
+void CQuenbelView::updateScrollExtent() {
+  const int rows = static_cast<int>(m_rows.size());
+  const int lines = rows + m_doc->session().outputLineCount.load(std::memory_order_relaxed);
+  const int height = std::max({m_doc->scrollHeight(), lines * EXTENT_ROW, (rows + 1) * rowPitch()});
+  const QSize page = viewport()->size();
+  verticalScrollBar()->setRange(0, std::max(0, height - page.height()));
+  verticalScrollBar()->setPageStep(page.height());
+  verticalScrollBar()->setSingleStep(EXTENT_ROW);
+  horizontalScrollBar()->setRange(0, std::max(0, EXTENT_WIDTH - page.width()));
+  horizontalScrollBar()->setPageStep(page.width());
+}
+
+void CQuenbelView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  updateScrollExtent();
+}
+
+// The console list only grows, so the rows seen so far stay valid; only the
+// new tail is walked, which keeps a paint of a very long console cheap.
+void CQuenbelView::catchUpRows() {
+  const kvl::LineList& lines = m_doc->session().console_lines;
+  const kvl::ConsoleLine* next = m_rows.empty() ? lines.first() : kvl::LineList::next(*m_rows.back());
+  for (; next; next = kvl::LineList::next(*next)) m_rows.push_back(next);
+}
+
+void CQuenbelView::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), Qt::white);
+  const QPoint scroll = scrollPosition();
+  painter.translate(-scroll);
+  paintContents(painter, QRect(scroll, viewport()->size()));
+}
+
+void CQuenbelView::paintContents(QPainter& painter, const QRect& logicalArea) {
+  painter.save();
+  painter.setFont(m_font);
+  painter.setPen(QPen(Qt::black, 0));
+  if (!m_doc->isProgramLoaded()) paintWelcome(painter);
+  paintConsole(painter, logicalArea);
+  if (m_gridShown) paintGrid(painter);
+  painter.drawImage(0, 0, quenbelLogo());
+  painter.setPen(QPen(Qt::black, 0));
+  painter.drawLine(64, 0, 0, 64);
+
+  // The frame is placed in window coordinates although the painter is logical,
+  // so it moves with the scroll position twice over; only at the top they agree.
+  const QPoint scroll = scrollPosition();
+  const QPoint corner = m_gridPos - scroll;
+  const QPoint far = corner + QPoint(m_frameSize.width(), m_frameSize.height());
+  const QPoint frame[] = {corner, {corner.x(), far.y()}, far, {far.x(), corner.y()}, corner};
+  painter.drawPolyline(frame, 5);
+
+  const kvl::DrawStore& drawing = m_doc->session().drawing;
+  const std::vector<kvl::DrawItem> items = drawing.items();
+  const std::vector<kvl::Point> staffs = drawing.staffs();
+  kvl::render_drawing(painter, items, staffs);
+  painter.restore();
+}
+
+int CQuenbelView::contentHeight() {
+  catchUpRows();
+  const kvl::DrawStore& drawing = m_doc->session().drawing;
+  const kvl::PixelBox bounds = kvl::drawing_bounds(drawing.items(), drawing.staffs());
+  const long long drawingBottom = bounds.empty() ? 0 : std::min<long long>(bounds.bottom, kvl::RENDER_COORDINATE_LIMIT);
+  const long long rowsBottom = static_cast<long long>(m_rows.size() + 1) * rowPitch();
+  return static_cast<int>(std::max({rowsBottom, drawingBottom, 64LL}));
+}
+
+void CQuenbelView::paintWelcome(QPainter& painter) {
+  const int ascent = QFontMetrics(m_font).ascent();
+  painter.drawImage(32, 32, welcomePicture());
+  painter.drawText(0, ascent, QStringLiteral("      Welcome to Korvalen!"));
+  painter.drawText(0, 20 + ascent, QStringLiteral("Korvalenの世界へようこそ"));
+  if (!m_doc->session().console_lines.first()) {
+    painter.drawText(0, 140 + ascent, QStringLiteral("Open a file named \"Reza.kvl\"!"));
+    painter.drawText(0, 160 + ascent, QStringLiteral("何かkorvalenのファイルを開いてください"));
+  } else {
+    painter.drawText(0, 100 + ascent, QStringLiteral("text is available."));
+  }
+}
+
+int CQuenbelView::inputWidth(const QFontMetrics& metrics) const {
+  return metrics.horizontalAdvance(displayRow(m_input));
+}
+
+void CQuenbelView::paintConsole(QPainter& painter, const QRect& logicalArea) {
+  catchUpRows();
+  const QFontMetrics metrics(m_font);
+  const int pitch = rowPitch();
+  const int rows = static_cast<int>(m_rows.size());
+  const int firstRow = std::clamp(logicalArea.top() / pitch, 0, rows);
+  const int lastRow = std::clamp(logicalArea.bottom() / pitch + 1, 0, rows);
+  for (int row = firstRow; row < lastRow; ++row)
+    painter.drawText(3, pitch * row + metrics.ascent(), displayRow(m_rows[row]->text));
+  m_paintLineIndex = rows;
+
+  const int inputTop = pitch * rows;
+  painter.drawText(3, inputTop + metrics.ascent(), displayRow(m_input));
+  kvl::InterpreterRun* run = m_doc->run();
+  if (run && run->channel().waiting()) {
+    const int x = inputWidth(metrics);
+    const QPoint box[] = {{x + 3, inputTop},
+                          {x + 3, inputTop + m_charHeight + 6},
+                          {x + m_charHeight + 6, inputTop + m_charHeight + 6},
+                          {x + m_charHeight + 6, inputTop},
+                          {x + 3, inputTop}};
+    painter.drawPolyline(box, 5);
+  }
+}
+
+void CQuenbelView::paintGrid(QPainter& painter) {
+  QImage cells(32, 32, QImage::Format_RGB32);
+  for (int i = 0; i < GRID_CELLS; ++i) cells.setPixelColor(i % 32, i / 32, cellColour(m_grid[i]));
+  painter.drawImage(m_gridPos, cells);
+}
+
+bool CQuenbelView::focusNextPrevChild(bool) { return false; }
+
+void CQuenbelView::keyPressEvent(QKeyEvent* event) {
+  kvl::InterpreterRun* run = m_doc->run();
+  if (!run) {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    // While the interpreter waits there is no query to abandon.
+    if (!run->channel().waiting()) run->interrupt();
+    return;
+  }
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool backspace = event->key() == Qt::Key_Backspace;
+  // Only keys that type a character count; scrolling and modifier keys stay with the scroll area.
+  if (!enter && !backspace && event->text().isEmpty()) {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  // A line Enter could not hand over yet stays as it is until the interpreter takes it.
+  if (m_commitKept) return;
+  if (run->type_ahead().type_into(m_input)) {
+    if (!m_input.empty() && m_input.back() == '\n') m_input.pop_back();
+    commitLine();
+    return;
+  }
+  if (enter) {
+    commitLine();
+  } else if (backspace) {
+    if (!m_input.empty()) m_input.erase(lastCharacterStart(m_input));
+    viewport()->update();
+  } else {
+    appendTyped(event->text());
+  }
+}
+
+void CQuenbelView::appendTyped(const QString& text) {
+  QString kept;
+  for (QChar c : text)
+    if (c == u'\t' || (c.unicode() >= 0x20 && c.unicode() != 0x7f)) kept.append(c);
+  if (kept.isEmpty()) return;
+  const std::string bytes = kvl::utf8_to_cp932(kept.toStdString());
+  if (m_input.size() + bytes.size() > INPUT_LINE_MAX) return;
+  m_input += bytes;
+  viewport()->update();
+}
+
+void CQuenbelView::inputMethodEvent(QInputMethodEvent* event) {
+  if (m_doc->run() && !m_commitKept && !event->commitString().isEmpty()) appendTyped(event->commitString());
+  event->accept();
+}
+
+QVariant CQuenbelView::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImCursorRectangle) {
+    const int x = QFontMetrics(m_font).horizontalAdvance(displayRow(m_input)) + 3;
+    const QPoint scroll = scrollPosition();
+    return QRect(x - scroll.x(), rowPitch() * m_paintLineIndex - scroll.y(), 1, m_charHeight);
+  }
+  if (query == Qt::ImEnabled) return true;
+  return QAbstractScrollArea::inputMethodQuery(query);
+}
+
+void CQuenbelView::commitLine() {
+  m_commitKept = true;
+  offerKeptLine();
+}
+
+// Hands the kept line over once the interpreter waits for one; called after
+// Enter and again at every wake-up from the interpreter thread.
+void CQuenbelView::offerKeptLine() {
+  kvl::InterpreterRun* run = m_doc->run();
+  if (!m_commitKept || !run) return;
+  const std::string line = cutAtCharacter(m_input, kvl::LINE_CHARS_MAX);
+  if (!run->channel().offer_line(line, m_firstInputPending)) return;
+  m_firstInputPending = false;
+  m_commitKept = false;
+  m_doc->session().outputLineCount.fetch_add(1, std::memory_order_relaxed);
+  m_input.clear();
+  ++m_paintLineIndex;
+
+  const QPoint scroll = scrollPosition();
+  const int h = m_charHeight;
+  updateScrollExtent();
+  if ((h + 5) * m_paintLineIndex - scroll.y() >= 12 * h + 60) scrollToPosition(scroll.x(), scroll.y() + 3 * h + 15);
+  viewport()->update();
+}
+
+void CQuenbelView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) m_rightHeld = true;
+  if (event->button() == Qt::LeftButton) handleLeftDown(event->position().toPoint());
+  setFocus();
+}
+
+void CQuenbelView::handleLeftDown(QPoint client) {
+  kvl::InterpreterRun* run = m_doc->run();
+  if (!run || !m_doc->isProgramLoaded() || !run->channel().idle()) return;
+  m_leftHeld = true;
+  if (m_gridShown && !m_rightHeld) {
+    paintGridAt(client);
+  } else if (m_gridShown) {
+    commitGrid();
+  } else if (m_rightHeld) {
+    m_placing = true;
+    m_gridPos = client;
+    m_frameSize = QSize(0, 0);
+    viewport()->update();
+  } else {
+    viewport()->update();
+    const QPoint logical = client + scrollPosition();
+    const bool first = m_firstInputPending;
+    if (run->channel().offer_click(logical.x(), logical.y(), first) && first) m_firstInputPending = false;
+  }
+}
+
+void CQuenbelView::commitGrid() {
+  m_gridShown = false;
+  const std::vector<std::uint8_t> cells(m_grid.begin(), m_grid.end());
+  const bool first = m_firstInputPending;
+  if (m_doc->run()->channel().offer_image(cells, m_gridPos.x(), m_gridPos.y(), first) && first)
+    m_firstInputPending = false;
+  viewport()->update();
+}
+
+void CQuenbelView::paintGridAt(QPoint client) {
+  const int column = client.x() - m_gridPos.x();
+  const int row = client.y() - m_gridPos.y();
+  if (column >= 0 && column < 32 && row >= 0 && row < 32) m_grid[row * 32 + column] = m_colour;
+  if (column >= 32 && column < 36 && row >= 0 && row < 36) {
+    if (row < 4) m_colour = 0;
+    else if (row < 8) m_colour = 1;
+    else if (row < 16) m_colour = 2;
+    else if (row < 24) m_colour = 3;
+    else if (row < 32) m_colour = 4;
+    else m_colour = 5;
+  }
+  viewport()->update();
+}
+
+void CQuenbelView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) m_rightHeld = false;
+  if (event->button() != Qt::LeftButton) return;
+  m_leftHeld = false;
+  if (m_placing) {
+    m_placing = false;
+    m_gridShown = true;
+    viewport()->update();
+  }
+}
+
+void CQuenbelView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint client = event->position().toPoint();
+  if (m_placing) {
+    m_frameSize = QSize(client.x() - m_gridPos.x(), client.y() - m_gridPos.y());
+    viewport()->update();
+  } else if (m_gridShown && m_leftHeld) {
+    paintGridAt(client);
+  }
+}
+
+void CQuenbelView::sendTick() {
+  if (kvl::InterpreterRun* run = m_doc->run()) run->channel().offer_tick();
+}

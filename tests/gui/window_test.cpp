@@ -1,0 +1,345 @@
+// The desktop window driven offscreen: the view is painted into an image and
+// checked pixel by pixel, keys and clicks go through QTest, and the answers
+// are read from the session's console lines.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "app/dialogs.h"
+#include "app/main_frame.h"
+#include "app/quenbel_doc.h"
+#include "app/quenbel_view.h"
+#include "app/window_front_end.h"
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > milliseconds) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  QCoreApplication::processEvents();
+  return true;
+}
+
+bool isInk(QRgb pixel) { return qGray(pixel) < 128; }
+
+// Whether any pixel of the rectangle is dark.
+bool hasInk(const QImage& image, const QRect& area) {
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (isInk(image.pixel(x, y))) return true;
+  return false;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_frame = std::make_unique<CMainFrame>(m_fileLineCount, false);
+    m_frame->resize(900, 800);
+    m_frame->show();
+    QCoreApplication::processEvents();
+  }
+
+  void TearDown() override { m_frame.reset(); }
+
+  CQuenbelDoc* doc() const { return m_frame->document(); }
+  CQuenbelView* view() const { return m_frame->view(); }
+  std::string console() const { return doc()->session().console_lines.joined(); }
+
+  QString writeProgram(const QString& name, const QByteArray& text) {
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return path;
+  }
+
+  void open(const QByteArray& program, const QString& name = QStringLiteral("test.kvl")) {
+    ASSERT_TRUE(doc()->openFile(writeProgram(name, program)));
+    ASSERT_TRUE(settle());
+  }
+
+  bool settle() {
+    return waitUntil([this] { return doc()->run() && doc()->run()->channel().idle(); });
+  }
+
+  void type(const char* line) {
+    QTest::keyClicks(view(), QString::fromLatin1(line));
+    QTest::keyClick(view(), Qt::Key_Return);
+    ASSERT_TRUE(settle());
+  }
+
+  QImage paint() {
+    QCoreApplication::processEvents();
+    return view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+
+  int m_fileLineCount = 0;
+  QTemporaryDir m_dir;
+  std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(WindowTest, WelcomeScreenAsksForAFile) {
+  const QImage image = paint();
+  EXPECT_TRUE(hasInk(image, QRect(140, 0, 200, 20))) << "first welcome line";
+  EXPECT_TRUE(hasInk(image, QRect(140, 140, 200, 40))) << "open-a-file lines";
+  EXPECT_FALSE(hasInk(image, QRect(140, 100, 200, 20))) << "no 'text is available.'";
+  EXPECT_NE(image.pixel(82, 132), qRgb(255, 255, 255)) << "welcome picture";
+}
+
+TEST_F(WindowTest, WelcomeScreenSaysTextIsAvailable) {
+  doc()->session().console_lines.append("output before any file\n");
+  view()->refresh();
+  const QImage image = paint();
+  EXPECT_TRUE(hasInk(image, QRect(140, 100, 60, 20))) << "'text is available.'";
+  EXPECT_FALSE(hasInk(image, QRect(140, 140, 200, 40))) << "no open-a-file lines";
+}
+
+TEST_F(WindowTest, ConsoleRowsStandAtTheirPitch) {
+  open("p(1).\n");
+  for (int i = 0; i < 3; ++i) doc()->session().console_lines.append("XXXXXXXXXXXXXXXXXXXXXXXX\n");
+  view()->refresh();
+  const QImage image = paint();
+  const int pitch = view()->rowPitch();
+  const int rows = doc()->session().console_lines.size();
+  const int top = view()->verticalScrollBar()->value();
+  for (int row = rows - 3; row < rows; ++row) {
+    const int y = pitch * row - top;
+    ASSERT_GE(y, 0);
+    EXPECT_TRUE(hasInk(image, QRect(100, y, 150, view()->charHeight()))) << "row " << row;
+    EXPECT_FALSE(hasInk(image, QRect(100, y + view()->charHeight() + 1, 150, pitch - view()->charHeight() - 1)))
+        << "gap after row " << row;
+  }
+}
+
+TEST_F(WindowTest, EnterHandsTheTypedLineToTheInterpreter) {
+  open("p(1).\n");
+  type("?- p(X).");
+  EXPECT_NE(console().find("?- p(X).\n"), std::string::npos) << console();
+  EXPECT_NE(console().find("X = 1\nyes.\n"), std::string::npos) << console();
+  EXPECT_TRUE(view()->inputLine().empty());
+}
+
+TEST_F(WindowTest, BackspaceEditsTheInputLine) {
+  open("p(1).\n");
+  QTest::keyClicks(view(), QStringLiteral("?- p(Y)x"));
+  QTest::keyClick(view(), Qt::Key_Backspace);
+  EXPECT_EQ(view()->inputLine(), "?- p(Y)");
+  QTest::keyClicks(view(), QStringLiteral("."));
+  QTest::keyClick(view(), Qt::Key_Return);
+  ASSERT_TRUE(settle());
+  EXPECT_NE(console().find("Y = 1"), std::string::npos) << console();
+}
+
+TEST_F(WindowTest, AKeyPressTypesTheQueuedLine) {
+  open("p(1).\n");
+  doc()->run()->type_ahead().set("?- p(X).\nq\n");
+  QTest::keyClick(view(), Qt::Key_Z);
+  ASSERT_TRUE(settle());
+  EXPECT_NE(console().find("?- p(X).\n  X = 1\nyes.\n"), std::string::npos) << console();
+  EXPECT_TRUE(view()->inputLine().empty()) << "the key itself is dropped";
+  EXPECT_FALSE(doc()->run()->type_ahead().text().has_value()) << "the rest is dropped";
+}
+
+TEST_F(WindowTest, ClickReachesThePointClause) {
+  open("point(hit, X, Y).\n");
+  QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(200, 300));
+  ASSERT_TRUE(settle());
+  type("?");
+  EXPECT_NE(console().find("hit"), std::string::npos) << console();
+}
+
+TEST_F(WindowTest, GridEditorPlacesPaintsAndCommits) {
+  // The commit saves the grid into "b.out" in the current directory.
+  const QString previousDirectory = QDir::currentPath();
+  QDir::setCurrent(m_dir.path());
+  open("p(1).\n");
+  QWidget* pane = view()->viewport();
+  QTest::mousePress(pane, Qt::RightButton, {}, QPoint(300, 300));
+  QTest::mousePress(pane, Qt::LeftButton, {}, QPoint(300, 300));
+  QTest::mouseMove(pane, QPoint(340, 340));
+  QTest::mouseRelease(pane, Qt::LeftButton, {}, QPoint(340, 340));
+  QTest::mouseRelease(pane, Qt::RightButton, {}, QPoint(340, 340));
+  const int scrollY = view()->verticalScrollBar()->value();
+  QImage image = paint();
+  EXPECT_EQ(image.pixel(310, 310 - scrollY), qRgb(0, 255, 255)) << "an untouched grid is cyan";
+
+  QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(305, 305));
+  image = paint();
+  EXPECT_EQ(image.pixel(305, 305 - scrollY), qRgb(0, 0, 0)) << "painted in the first colour";
+  EXPECT_EQ(image.pixel(306, 306 - scrollY), qRgb(0, 255, 255));
+
+  const std::size_t itemsBefore = doc()->session().drawing.items().size();
+  QTest::mousePress(pane, Qt::RightButton, {}, QPoint(310, 310));
+  QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(310, 310));
+  QTest::mouseRelease(pane, Qt::RightButton, {}, QPoint(310, 310));
+  EXPECT_TRUE(settle());
+  EXPECT_GT(doc()->session().drawing.items().size(), itemsBefore);
+  EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("b.out"))));
+  QDir::setCurrent(previousDirectory);
+}
+
+TEST_F(WindowTest, PrintingPaintsEveryPage) {
+  open("p(1).\n");
+  for (int i = 0; i < 200; ++i) doc()->session().console_lines.append("XXXXXXXXXXXXXXXXXXXXXXXX\n");
+  view()->refresh();
+  QPrinter printer(QPrinter::ScreenResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QString path = m_dir.filePath(QStringLiteral("console.pdf"));
+  printer.setOutputFileName(path);
+  m_frame->printDocument(&printer);
+  QFile pdf(path);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  const QByteArray bytes = pdf.readAll();
+  EXPECT_GT(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1)
+      << "more than one page";
+}
+
+TEST_F(WindowTest, SaveWritesRecordedLinesWithCrLf) {
+  const QString empty = m_dir.filePath(QStringLiteral("empty.kvl"));
+  ASSERT_TRUE(doc()->saveFile(empty));
+  QFile emptyFile(empty);
+  ASSERT_TRUE(emptyFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(emptyFile.readAll(), QByteArray("\r\n"));
+
+  open("p(1).\nq(2).\n");
+  const QString saved = m_dir.filePath(QStringLiteral("saved.kvl"));
+  ASSERT_TRUE(doc()->saveFile(saved));
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.contains("p(1).\r\nq(2).\r\n")) << bytes.toStdString();
+  EXPECT_TRUE(bytes.endsWith("\r\n\r\n")) << bytes.toStdString();
+  EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+}
+
+TEST_F(WindowTest, WizardOkShowsFortyLines) {
+  const int recorded = doc()->session().recorded_input.size();
+  const int shown = doc()->session().console_lines.size();
+  WizardDialog dialog(doc(), QString());
+  dialog.setFunctionName(QStringLiteral("walk"));
+  dialog.accept();
+  EXPECT_EQ(dialog.functionName(), QStringLiteral("walk"));
+  EXPECT_EQ(doc()->session().recorded_input.size(), recorded + 40);
+  EXPECT_EQ(doc()->session().console_lines.size(), shown + 40);
+  EXPECT_EQ(console().substr(0, 28), "walk(X) :-\n\twalkTick(Tick),\n");
+  EXPECT_NE(console().find("walkBody(X, GL, [walk|GL], GL, yet, F) :-\n"), std::string::npos);
+}
+
+TEST_F(WindowTest, SecondOpenRestartsOnAFreshInterpreter) {
+  open("a(1).\n", QStringLiteral("first.kvl"));
+  const int linesAfterFirst = doc()->session().console_lines.size();
+  open("b(2).\nb(3).\n", QStringLiteral("second.kvl"));
+  EXPECT_EQ(doc()->scrollHeight(), (3 + 9) * 24);
+  type("?- b(X).");
+  EXPECT_NE(console().find("X = 2"), std::string::npos) << console();
+  EXPECT_GT(doc()->session().console_lines.size(), linesAfterFirst);
+  type("?- a(X).");
+  EXPECT_EQ(console().rfind("X = 1"), std::string::npos) << console();
+}
+
+TEST_F(WindowTest, ClosingStopsARunawayQuery) {
+  open("r. r :- r.\n");
+  QTest::keyClicks(view(), QStringLiteral("?- r, fail."));
+  QTest::keyClick(view(), Qt::Key_Return);
+  QTest::qWait(50);
+  ASSERT_FALSE(doc()->run()->channel().idle());
+  QElapsedTimer timer;
+  timer.start();
+  m_frame->close();
+  EXPECT_LT(timer.elapsed(), 2000);
+  EXPECT_EQ(doc()->run(), nullptr);
+}
+
+TEST_F(WindowTest, EscapeInterruptsARunawayQuery) {
+  open("r. r :- r.\n");
+  QTest::keyClicks(view(), QStringLiteral("?- r, fail."));
+  QTest::keyClick(view(), Qt::Key_Return);
+  QTest::qWait(50);
+  QTest::keyClick(view(), Qt::Key_Escape);
+  ASSERT_TRUE(settle());
+  EXPECT_NE(console().find("interrupted.\n"), std::string::npos) << console();
+}
+
+TEST_F(WindowTest, LongConsoleShowsItsLastRows) {
+  open("p(1).\n");
+  for (int i = 0; i < 100000; ++i) doc()->session().console_lines.append("XXXXXXXXXXXXXXXXXXXXXXXX\n");
+  view()->refresh();
+  QScrollBar* bar = view()->verticalScrollBar();
+  const int rows = doc()->session().console_lines.size();
+  const int lastRowTop = view()->rowPitch() * (rows - 1);
+  view()->scrollToPosition(0, bar->maximum());
+  const int lastRowOnScreen = lastRowTop - bar->value();
+  ASSERT_GE(lastRowOnScreen, 0);
+  ASSERT_LT(lastRowOnScreen + view()->charHeight(), view()->viewport()->height());
+  QElapsedTimer timer;
+  timer.start();
+  const QImage image = paint();
+  EXPECT_LT(timer.elapsed(), 1000);
+  EXPECT_TRUE(hasInk(image, QRect(100, lastRowOnScreen, 150, view()->charHeight())));
+}
+
+TEST_F(WindowTest, ARunThatEndsByItselfReportsItsStatus) {
+  QSignalSpy ended(doc(), &CQuenbelDoc::runEnded);
+  QByteArray program = "p(";
+  for (int i = 0; i < 128; ++i) program += (i ? ", V" : "V") + QByteArray::number(i);
+  program += ").\n";
+  ASSERT_TRUE(doc()->openFile(writeProgram(QStringLiteral("overflow.kvl"), program)));
+  ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; }));
+  EXPECT_EQ(ended.first().first().toInt(), 1);
+}
+
+TEST(WindowFrontEndTest, MessageBoxHoldsTheInterpreterUntilClosed) {
+  QObject context;
+  WindowFrontEnd frontEnd(&context, {[] {}, [](int, int) {}}, false);
+  QString shownText, shownTitle;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    shownText = box->text();
+    shownTitle = box->windowTitle();
+    box->button(QMessageBox::Cancel)->click();
+  });
+  closer.start(10);
+  std::atomic<bool> returned{false};
+  std::thread interpreter([&] {
+    frontEnd.message_box("Memory allocation error", "Va2v");
+    returned = true;
+  });
+  EXPECT_TRUE(waitUntil([&] { return returned.load(); }));
+  interpreter.join();
+  EXPECT_EQ(shownText, QStringLiteral("Memory allocation error"));
+  EXPECT_EQ(shownTitle, QStringLiteral("Va2v"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QStandardPaths::setTestModeEnabled(true);
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
