@@ -343,3 +343,16 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
+
+TEST_F(WindowTest, InputMethodTextIsTypedInCodePage932) {
+  open("p(1).\n");
+  QInputMethodEvent event;
+  event.setCommitString(QStringLiteral("日本語"));
+  QCoreApplication::sendEvent(view(), &event);
+  EXPECT_EQ(view()->inputLine(), "\x93\xfa\x96\x7b\x8c\xea");
+}
+
+TEST_F(WindowTest, TheTimerRunsTheIntervalClauses) {
+  open("interval(X) :- write(\"tick\\n\").\n");
+  ASSERT_TRUE(waitUntil([this] { return console().find("tick\n") != std::string::npos; }, 3000)) << console();
+}
