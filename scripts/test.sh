@@ -1,6 +1,23 @@
 #!/usr/bin/env bash
-# Sets up and builds, then runs the whole test suite.
+# Sets up and builds, then runs the whole test suite three ways: the release
+# build; every test again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (leak checking on); and the tests of what crosses threads under
+# ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+jobs="$(nproc)"
+
 "$root/scripts/setup.sh" release
-ctest --preset release -j "$(nproc)"
+ctest --preset release -j "$jobs"
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer ==" >&2
+cmake --preset asan-ubsan -DKVL_WERROR=ON >/dev/null
+cmake --build --preset asan-ubsan >&2
+ASAN_OPTIONS=detect_leaks=1 ctest --preset asan-ubsan -j "$jobs"
+
+echo "== ThreadSanitizer ==" >&2
+cmake --preset tsan -DKVL_WERROR=ON >/dev/null
+cmake --build --preset tsan --target unit_tests >&2
+TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/unit_tests" \
+  --gtest_filter='InputChannel.*:WindowEvents.*:InterpreterRun.*:DrawStore.*:TypeAhead.*'
