@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -54,9 +55,11 @@ void CQuenbelDoc::closeRun() {
   m_run.reset();
 }
 
+// The lines go to a temporary file that replaces the document only once all of
+// them are written, so a failed save leaves the previous file as it was.
 bool CQuenbelDoc::saveFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
   QByteArray out;
   for (const kvl::ConsoleLine* line = m_session.recorded_input.first(); line; line = kvl::LineList::next(*line)) {
     const std::string& text = line->text;
@@ -64,7 +67,7 @@ bool CQuenbelDoc::saveFile(const QString& path) {
     out.append("\r\n");
   }
   out.append("\r\n");
-  if (file.write(out) != out.size()) return false;
+  if (file.write(out) != out.size() || !file.commit()) return false;
   m_path = path;
   return true;
 }

@@ -156,8 +156,10 @@ Word lookup_atom(Interp& I, std::string_view name) {
 
 void drop_atoms_since(Interp& I, Atom* saved_head) {
   Registry& reg = I.registry;
-  for (Atom* atom = reg.atom_chain_head; atom && atom != saved_head; atom = atom->link)
+  for (Atom* atom = reg.atom_chain_head; atom && atom != saved_head; atom = atom->link) {
     reg.atom_index.erase(atom->name);
+    I.ws.list_ends.erase(atom);
+  }
   reg.atom_chain_head = saved_head;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <unistd.h>
 
 #include "cli/options.h"
 #include "cli/picture.h"
@@ -33,6 +34,15 @@ void install_interrupt_handler(std::atomic<unsigned>& flag) {
   sigaction(SIGINT, &action, nullptr);
 }
 
+// A reader that closed our output (korvalen prog | head -1) wants no more of
+// it: end at once, without an error message.
+void install_closed_pipe_handler() {
+  struct sigaction action = {};
+  action.sa_handler = [](int) { _exit(0); };
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGPIPE, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,7 +65,9 @@ int main(int argc, char** argv) {
 
   Session session;
   cli::TerminalFrontEnd front_end(*options);
-  Interp I(front_end, session);
+  HeapLimits heap_limits;
+  heap_limits.block_count = options->heap_blocks;
+  Interp I(front_end, session, heap_limits);
   I.engine.trace_on = options->trace;
   std::unique_ptr<InputFile> program = std::make_unique<InputFile>("", "");
   if (!options->program_file.empty()) {
@@ -66,6 +78,7 @@ int main(int argc, char** argv) {
     }
   }
   install_interrupt_handler(I.engine.interrupt_requested);
+  install_closed_pipe_handler();
   int status = 0;
   run_on_interpreter_stack([&] {
     status = run_until_end(I, [&] {

@@ -1,6 +1,7 @@
 // Parsing the terminal front end's command line.
 #include "cli/options.h"
 
+#include <charconv>
 #include <string_view>
 
 namespace kvl::cli {
@@ -14,8 +15,14 @@ const char* const USAGE =
     "  --picture OUT.png  when the run ends, paint the drawing into the PNG file OUT.png\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
+    "  --heap-blocks N    testing aid: give the heap N blocks of 1,000,000 bytes\n"
+    "                     instead of 1000, so that heap exhaustion is quick to reach\n"
     "\n"
-    "When standard input ends, the console text is saved in \"a.out\".\n";
+    "When standard input ends, the console text is saved in \"a.out\".\n"
+    "A closed standard output ends the run quietly.\n"
+    "\n"
+    "Exit status: 0 at the normal end of input, 1 when a resource is exhausted or\n"
+    "a file cannot be opened or written, 2 for a usage error.\n";
 
 std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
   Options options;
@@ -56,6 +63,23 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       }
       if (options.picture_file.empty()) {
         error = "--picture needs a file name";
+        return std::nullopt;
+      }
+    } else if (arg == "--heap-blocks" || arg.starts_with("--heap-blocks=")) {
+      std::string_view value;
+      if (arg == "--heap-blocks") {
+        if (++i == argc) {
+          error = "--heap-blocks needs a number";
+          return std::nullopt;
+        }
+        value = argv[i];
+      } else {
+        value = arg.substr(std::string_view("--heap-blocks=").size());
+      }
+      const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), options.heap_blocks);
+      if (failure != std::errc() || end != value.data() + value.size() || options.heap_blocks < 1 ||
+          options.heap_blocks > 1000) {
+        error = "--heap-blocks needs a number from 1 to 1000";
         return std::nullopt;
       }
     } else if (arg.starts_with("-") && arg != "-") {

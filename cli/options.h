@@ -11,6 +11,7 @@ struct Options {
   bool raw_cp932 = false;      // write code page 932 bytes instead of UTF-8
   std::string program_file;    // empty: start with an empty program
   std::string picture_file;    // empty: no picture of the drawing at the end
+  int heap_blocks = 1000;      // heap blocks of 1,000,000 bytes; tests lower it to reach overflow
   bool show_help = false;
   bool show_version = false;
 };

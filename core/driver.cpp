@@ -150,6 +150,12 @@ void logical_step(Interp& I) {
   }
   Atom* const saved_chain_head = I.registry.atom_chain_head;
   std::byte* const saved_top = I.ws.heap_top;
+  // An interactive line resumes where the clause began, not at the line's
+  // start: after an operator the rest of the line comes back as a new clause,
+  // and going back to the start would repeat the operator forever
+  // (fuzz_regressions/operator_then_rest).
+  char* const clause_start = r.pos;
+  const InputFile* const clause_source = r.current.get();
   try {
     Clause* clause = read_clause(I);
     if (!clause) return;
@@ -159,8 +165,12 @@ void logical_step(Interp& I) {
     drop_atoms_since(I, saved_chain_head);
     heap_set_top(I, saved_top);
     if (error.reported) return;
-    if (r.clause_start_line == r.line_counter && is_interactive_line(r.line)) {
-      r.pos = r.line;
+    // A clause cut off by the end of the file is no command: the evaluator
+    // would find the input ended, leave the line unread and be handed it
+    // again (fuzz_regressions/unclosed_at_end_of_file).
+    const bool on_start_line = r.clause_start_line == r.line_counter && r.current.get() == clause_source;
+    if (on_start_line && !d.end_of_input && is_interactive_line(r.line)) {
+      r.pos = clause_start;
       interactive_step(I);
     } else {
       syntax_error_report(I);

@@ -127,9 +127,13 @@ void add_entry_last(Interp& I, Atom* atom, Clause* record, EntryKind kind) {
   entry->link = I.ws.entry_log;
   entry->kind = kind;
   I.ws.entry_log = entry;
-  ClauseEntry** end = &atom->definitions;
+  // Loading a program appends clause after clause to the same lists: their
+  // ends are remembered so that storing does not walk each list again.
+  ClauseEntry*& last = I.ws.list_ends[atom];
+  ClauseEntry** end = last && !last->next ? &last->next : &atom->definitions;
   while (*end) end = &(*end)->next;
   *end = entry;
+  last = entry;
 }
 
 void add_entry_first(Interp& I, Atom* atom, Clause* record, Allocator alloc) {
@@ -139,6 +143,7 @@ void add_entry_first(Interp& I, Atom* atom, Clause* record, Allocator alloc) {
   entry->link = I.ws.entry_log;
   entry->kind = ENTRY_CLAUSE;
   I.ws.entry_log = entry;
+  if (!atom->definitions) I.ws.list_ends[atom] = entry;
   atom->definitions = entry;
 }
 

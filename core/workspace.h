@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kvl {
@@ -120,6 +121,7 @@ struct Workspace {
   Allocator fix_alloc;                   // records of fixterm: temp_alloc unless a caller swaps it
   int teach_marker_count = 0;            // teach markers in all lists; 0 skips the scan
 
+  std::unordered_map<const Atom*, ClauseEntry*> list_ends; // last entry of lists appended to lately
   ClauseEntry* entry_log = nullptr;      // every entry ever made, newest first
   ClauseEntry* entry_log_mark = nullptr; // entry_log head when a program file last ended
 
@@ -144,6 +146,10 @@ void temp_reset(Interp& I);
 // Appends an entry for record at the end of atom's definitions list and makes
 // it the entry_log head.
 void add_entry_last(Interp& I, Atom* atom, Clause* record, EntryKind kind);
+
+// Forgets the remembered list ends: called by whatever relinks entries other
+// than by appending (retraction, #save, #teach, #taught).
+inline void forget_list_ends(Workspace& w) { w.list_ends.clear(); }
 
 // Puts an entry for record at the front of atom's definitions list and makes
 // it the entry_log head; the entry is made with `alloc`.

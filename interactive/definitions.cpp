@@ -204,6 +204,7 @@ int bi_list(Interp& I, TermRef item, Environment env) {
 // markers that #taught removed) go back into the entry_log only: linking them
 // again would undo the retraction, and #save leaves every list as it was.
 void save_definitions(Interp& I) {
+  forget_list_ends(I.ws);
   Workspace& w = I.ws;
   std::vector<std::pair<ClauseEntry*, Atom*>> newest_first;
   ClauseEntry* older = w.entry_log;
@@ -239,6 +240,7 @@ void save_definitions(Interp& I) {
 }
 
 void teach(Interp& I, Atom* predicate) {
+  forget_list_ends(I.ws);
   Workspace& w = I.ws;
   if (is_predicate_builtin(I, reinterpret_cast<Word>(predicate))) return;
   ClauseEntry** cell = &predicate->definitions;
@@ -261,6 +263,7 @@ void teach(Interp& I, Atom* predicate) {
 // The cursor moves past whatever follows an unlinked marker, so a second
 // marker right behind it stays (TaughtRemovesOnlyTheFirstOfTwoAdjacentMarkers).
 void taught(Interp& I, Atom* predicate) {
+  forget_list_ends(I.ws);
   Workspace& w = I.ws;
   if (is_predicate_builtin(I, reinterpret_cast<Word>(predicate))) return;
   ClauseEntry** cell = &predicate->definitions;
@@ -275,6 +278,7 @@ void taught(Interp& I, Atom* predicate) {
 }
 
 int retract_top(Interp& I) {
+  forget_list_ends(I.ws);
   Workspace& w = I.ws;
   EvaluatorState& ev = I.evaluator;
   const int d = ev.depth;

@@ -503,10 +503,12 @@ void interactive_step(Interp& I) {
       reset_evaluator(I);
     }
     command_loop(I);
-    d.saved_var_next = I.ws.var_next;
   } catch (const ReaderError& error) {
     if (!error.reported) syntax_error_report(I);
   }
+  // Saved also after a reading error: the next line continues these stacks
+  // (fuzz_regressions/reading_error_in_interactive_line).
+  d.saved_var_next = I.ws.var_next;
 }
 
 }  // namespace kvl

@@ -16,6 +16,9 @@ namespace kvl {
 
 namespace {
 
+// Files that may enclose the one being read: loads nested deeper are refused.
+constexpr std::size_t MAX_LOAD_NESTING = 32;
+
 bool line_used_up(char c) { return c == '\n' || c == '\0'; }
 
 bool read_console_line(Interp& I) {
@@ -92,8 +95,16 @@ bool end_of_source(Interp& I, int report) {
 void skip_layout(Interp& I, int report) {
   ReaderState& r = I.reader;
   if (r.pending_source) {
-    if (r.current) r.source_stack.push_back(std::move(r.current));
-    r.current = std::move(r.pending_source);
+    // Each nested load keeps a file open, so a file that loads itself would
+    // otherwise recurse until the system runs out of files or memory
+    // (hostile/load_itself).
+    if (r.source_stack.size() >= MAX_LOAD_NESTING) {
+      r.pending_source.reset();
+      conprint(I, "Files nested too deeply; the load is ignored.\n");
+    } else {
+      if (r.current) r.source_stack.push_back(std::move(r.current));
+      r.current = std::move(r.pending_source);
+    }
   }
   for (;;) {
     while (is_blank(*r.pos)) ++r.pos;

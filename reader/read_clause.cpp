@@ -54,6 +54,10 @@ void read_declaration(Interp& I) {
     w.var_area[slot] = reinterpret_cast<Word>(name);
   }
   w.var_begin = w.var_next;
+  // The declared names may take the slots that an earlier interactive line's
+  // variables held: the next interactive line starts with empty stacks, and
+  // never below var_begin (fuzz_regressions/declaration_between_interactive_lines).
+  I.driver.interactive_continues = false;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 # Sets up and builds, then runs the whole test suite three ways: the release
 # build; every test again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (leak checking on); and the tests of what crosses threads under
-# ThreadSanitizer.
+# ThreadSanitizer; then each fuzz target for a minute.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -21,3 +21,6 @@ cmake --preset tsan -DKVL_WERROR=ON >/dev/null
 cmake --build --preset tsan --target unit_tests >&2
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/unit_tests" \
   --gtest_filter='InputChannel.*:WindowEvents.*:InterpreterRun.*:DrawStore.*:TypeAhead.*'
+
+echo "== Fuzzing, 60 seconds per target ==" >&2
+"$root/fuzz/run.sh" 60

@@ -128,3 +128,46 @@ TEST(ProgramEnd, RefusedStorageEndsWithTheMemoryBoxAndStatusOne) {
 
 }  // namespace
 }  // namespace kvl
+
+namespace kvl {
+namespace {
+
+std::vector<Word> list_counts(Atom* atom) {
+  std::vector<Word> counts;
+  for (ClauseEntry* e = atom->definitions; e; e = e->next) counts.push_back(e->clause->var_count);
+  return counts;
+}
+
+Clause* numbered_clause(Interp& I, Word n) {
+  auto* clause = reinterpret_cast<Clause*>(heap_words(I, 3));
+  clause->var_count = n;
+  return clause;
+}
+
+TEST(DefinitionsLists, AppendsKeepOrderAcrossPredicatesAndAfterRelinking) {
+  test::TestInterp t;
+  t.start("");
+  Interp& I = t.I;
+  auto* p = reinterpret_cast<Atom*>(lookup_atom(I, "p"));
+  auto* q = reinterpret_cast<Atom*>(lookup_atom(I, "q"));
+  for (Word n = 1; n <= 3; ++n) {
+    add_entry_last(I, p, numbered_clause(I, n), ENTRY_CLAUSE);
+    add_entry_last(I, q, numbered_clause(I, 10 + n), ENTRY_CLAUSE);
+  }
+  EXPECT_EQ(list_counts(p), (std::vector<Word>{1, 2, 3}));
+  EXPECT_EQ(list_counts(q), (std::vector<Word>{11, 12, 13}));
+
+  // Unlink p's last entry as retraction does; the next append must follow the list.
+  p->definitions->next->next = nullptr;
+  forget_list_ends(I.ws);
+  add_entry_last(I, p, numbered_clause(I, 4), ENTRY_CLAUSE);
+  EXPECT_EQ(list_counts(p), (std::vector<Word>{1, 2, 4}));
+
+  auto* r = reinterpret_cast<Atom*>(lookup_atom(I, "r"));
+  add_entry_first(I, r, numbered_clause(I, 20), persistent_alloc);
+  add_entry_last(I, r, numbered_clause(I, 21), ENTRY_CLAUSE);
+  EXPECT_EQ(list_counts(r), (std::vector<Word>{20, 21}));
+}
+
+}  // namespace
+}  // namespace kvl

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The terminal front end's command line and streams: --help and --version on
+# standard output, a bad option on standard error with status 2, and a reader
+# that closes the output pipe early ending the run quietly.
+set -uo pipefail
+korvalen="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+"$korvalen" --help > out.txt 2> err.txt
+status=$?
+[ "$status" -eq 0 ] || fail "--help ended with status $status"
+[ -s err.txt ] && fail "--help wrote to standard error: $(cat err.txt)"
+head -n 1 out.txt | grep -q '^Usage: korvalen ' || fail "--help does not start with the usage line"
+grep -q -- '--heap-blocks N' out.txt || fail "--help does not list --heap-blocks"
+grep -q '^Exit status: 0 at the normal end of input, 1 when a resource is exhausted or$' out.txt ||
+  fail "--help does not give the exit statuses"
+
+"$korvalen" --version > out.txt 2> err.txt
+status=$?
+[ "$status" -eq 0 ] || fail "--version ended with status $status"
+[ -s err.txt ] && fail "--version wrote to standard error"
+[ "$(cat out.txt)" = "korvalen (Quenbel) 1.0" ] || fail "--version printed: $(cat out.txt)"
+
+"$korvalen" --bogus > out.txt 2> err.txt
+status=$?
+[ "$status" -eq 2 ] || fail "a bad option ended with status $status"
+[ -s out.txt ] && fail "a bad option wrote to standard output"
+[ "$(head -n 1 err.txt)" = "korvalen: unknown option '--bogus'" ] || fail "a bad option reported: $(head -n 1 err.txt)"
+sed -n 2p err.txt | grep -q '^Usage: korvalen ' || fail "a bad option does not show the usage"
+
+for value in 0 1001 x ""; do
+  "$korvalen" --heap-blocks "$value" < /dev/null > out.txt 2> err.txt
+  status=$?
+  [ "$status" -eq 2 ] || fail "--heap-blocks '$value' ended with status $status"
+done
+
+"$korvalen" missing.kvl < /dev/null > out.txt 2> err.txt
+status=$?
+[ "$status" -eq 1 ] || fail "a missing program file ended with status $status"
+grep -q '^korvalen: cannot open missing.kvl: ' err.txt || fail "a missing program file reported: $(cat err.txt)"
+
+# Far more output than a pipe holds, read by a reader that stops after one line.
+printf 'p(1).\r\n' > answers.kvl
+for _ in $(seq 20000); do echo '?- p(X).'; done > typed.txt
+"$korvalen" answers.kvl < typed.txt 2> err.txt | head -n 1 > out.txt
+status=${PIPESTATUS[0]}
+[ "$status" -eq 0 ] || fail "a closed output pipe ended with status $status"
+[ -z "$(sed 's/| //g' err.txt)" ] || fail "a closed output pipe wrote errors: $(sed 's/| //g' err.txt | head -n 3)"
+[ "$(wc -l < out.txt)" -eq 1 ] || fail "the reader did not get its line"
+
+exit $((failures > 0))
