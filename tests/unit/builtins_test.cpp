@@ -24,6 +24,7 @@
 namespace kvl {
 namespace {
 
+using test::ScratchDirectory;
 using test::TestInterp;
 
 // Reads the fact "g(args)." and calls handlers with its head as the goal,
@@ -456,15 +457,10 @@ TEST(Read, AProgramReadsTypedLinesBetweenItsQueries) {
 class LoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_dir_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvl_load_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
+    scratch_ = std::make_unique<ScratchDirectory>("kvl_load");
   }
   void TearDown() override {
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
+    scratch_.reset();
   }
   static void write_file(const std::string& name, const std::string& text) {
     std::ofstream(name, std::ios::binary) << text;
@@ -481,8 +477,7 @@ class LoadTest : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path old_dir_;
-  std::filesystem::path dir_;
+  std::unique_ptr<ScratchDirectory> scratch_;
 };
 
 TEST_F(LoadTest, AMissingFileFailsAndLeavesNoPendingSource) {

@@ -21,15 +21,10 @@ namespace {
 class ScratchDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_dir_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvl_hostile_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
+    scratch_ = std::make_unique<ScratchDirectory>("kvl_hostile");
   }
   void TearDown() override {
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
+    scratch_.reset();
   }
 
   static std::string read_file(const std::string& name) {
@@ -56,8 +51,7 @@ class ScratchDirTest : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path old_dir_;
-  std::filesystem::path dir_;
+  std::unique_ptr<ScratchDirectory> scratch_;
 };
 
 using TypedLines = ScratchDirTest;

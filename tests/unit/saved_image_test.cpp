@@ -18,6 +18,7 @@
 namespace kvl {
 namespace {
 
+using test::ScratchDirectory;
 using test::TestInterp;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -25,18 +26,13 @@ using Bytes = std::vector<std::uint8_t>;
 class ImageFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_dir_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvl_image_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
+    scratch_ = std::make_unique<ScratchDirectory>("kvl_image");
     t_ = std::make_unique<TestInterp>();
     t_->start("");
   }
   void TearDown() override {
     t_.reset();
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
+    scratch_.reset();
   }
 
   Interp& I() { return t_->I; }
@@ -54,8 +50,7 @@ class ImageFileTest : public ::testing::Test {
   std::unique_ptr<TestInterp> t_;
 
  private:
-  std::filesystem::path old_dir_;
-  std::filesystem::path dir_;
+  std::unique_ptr<ScratchDirectory> scratch_;
 };
 
 Bytes grid(std::uint8_t colour) { return Bytes(32 * 32, colour); }

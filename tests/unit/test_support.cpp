@@ -2,12 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <stdexcept>
+
 #include "core/interpreter_thread.h"
 
 #include "core/driver.h"
 #include "core/program_end.h"
 
 namespace kvl::test {
+
+ScratchDirectory::ScratchDirectory(const std::string& prefix) : old_dir_(std::filesystem::current_path()) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
+  dir_ = pattern;
+  std::filesystem::current_path(dir_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::filesystem::current_path(old_dir_);
+  std::filesystem::remove_all(dir_);
+}
 
 std::optional<int> TestInterp::start(const std::string& program) {
   try {

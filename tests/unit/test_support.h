@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,21 @@ class RecordingFrontEnd : public FrontEnd {
   std::string errors;
   std::string trace;
   std::deque<std::string> typed;  // lines the console source hands out
+};
+
+// A fresh temporary directory made the current one for as long as it lives:
+// the interpreter writes "a.out" and "b.out" into the current directory.
+class ScratchDirectory {
+ public:
+  explicit ScratchDirectory(const std::string& prefix);
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::filesystem::path& path() const { return dir_; }
+
+ private:
+  std::filesystem::path old_dir_;
+  std::filesystem::path dir_;
 };
 
 // An interpreter with its own session and front end.

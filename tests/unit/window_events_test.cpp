@@ -127,25 +127,17 @@ TEST(WindowEvents, ATickRunsIntervalWhenTheProgramDefinesIt) {
 }
 
 TEST(WindowEvents, AGridCommitIsSavedDrawnAndPushed) {
-  const auto directory = std::filesystem::temp_directory_path() / "kvl_grid_commit";
-  std::filesystem::remove_all(directory);
-  std::filesystem::create_directories(directory);
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(directory);
-  {
-    WindowedRun run("");
-    run.settle();
-    std::vector<std::uint8_t> cells(32 * 32, 5);
-    while (!run.channel.offer_image(cells, 100, 120, false)) std::this_thread::sleep_for(50us);
-    run.settle();
-    run.stop();
-    EXPECT_EQ(std::filesystem::file_size(directory / "b.out"), 392u);
-    EXPECT_NE(run.t.session.drawing.dump().find("8 pixels (100, 120) 32x32"), std::string::npos)
-        << run.t.session.drawing.dump();
-    EXPECT_EQ(run.t.I.reader.prompt_text, "saveimage ");
-  }
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(directory);
+  const test::ScratchDirectory scratch("kvl_grid_commit");
+  WindowedRun run("");
+  run.settle();
+  std::vector<std::uint8_t> cells(32 * 32, 5);
+  while (!run.channel.offer_image(cells, 100, 120, false)) std::this_thread::sleep_for(50us);
+  run.settle();
+  run.stop();
+  EXPECT_EQ(std::filesystem::file_size(scratch.path() / "b.out"), 392u);
+  EXPECT_NE(run.t.session.drawing.dump().find("8 pixels (100, 120) 32x32"), std::string::npos)
+      << run.t.session.drawing.dump();
+  EXPECT_EQ(run.t.I.reader.prompt_text, "saveimage ");
 }
 
 }  // namespace
