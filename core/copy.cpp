@@ -20,12 +20,6 @@ namespace {
 
 constexpr int FIXTERM_DEPTH = 100;
 
-int arity(const Word* t) {
-  int n = 0;
-  while (t[n + 1]) ++n;
-  return n;
-}
-
 Word* persistent_words(Interp& I, std::size_t count) {
   return reinterpret_cast<Word*>(persistent_alloc(I, count * sizeof(Word)));
 }
@@ -89,7 +83,7 @@ TermRef fix(Interp& I, TermRef term, Environment env, int depth) {
   }
   if (term[0] == INT_TAG || term[0] == STRING_TAG) return copy_leaf(I, term, w.fix_alloc);
   if (term[0] == IMAGE_TAG || term == w.nil) return term;
-  const int n = arity(term);
+  const int n = term_arity(term);
   auto* copy = reinterpret_cast<Word*>(w.fix_alloc(I, static_cast<std::size_t>(n + 2) * sizeof(Word)));
   copy[0] = term[0];
   for (int i = 1; i <= n; ++i) {
@@ -133,7 +127,7 @@ TermRef copy_fresh(Interp& I, TermRef term, Environment env) {
       *hole = reinterpret_cast<Word>(copy_leaf(I, term, persistent_alloc));
       break;
     }
-    const int n = arity(term);
+    const int n = term_arity(term);
     Word* copy = persistent_words(I, static_cast<std::size_t>(n + 2));
     copy[0] = term[0];
     copy[n + 1] = 0;
@@ -195,7 +189,7 @@ TermRef copy_ground(Interp& I, TermRef term) {
       *hole = reinterpret_cast<Word>(copy_leaf(I, term, persistent_alloc));
       break;
     }
-    const int n = arity(term);
+    const int n = term_arity(term);
     Word* copy = persistent_words(I, static_cast<std::size_t>(n + 2));
     copy[0] = term[0];
     copy[n + 1] = 0;

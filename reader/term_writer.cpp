@@ -51,12 +51,6 @@ class Deeper {
 
 TermRef argument(const Word* t, int i) { return reinterpret_cast<TermRef>(t[i]); }
 
-int arity(const Word* t) {
-  int n = 0;
-  while (t[n + 1]) ++n;
-  return n;
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // One piece of write_term's text, formatted whole: on the console, or inside a
@@ -260,7 +254,7 @@ void write_postfix(Interp& I, TermRef t, Environment e, HeldBack* chain) {
     }
     if (fold(I, t, e, chain)) break;
     flush_chain(I, chain);
-    const int n = arity(t);
+    const int n = term_arity(t);
     if (n == 0) {
       write_piece(I, "%s", functor_name(t));
       W.pending = false;
@@ -351,7 +345,7 @@ void write_skeleton_from(Interp& I, TermRef t) {
       break;
     }
     conprint(I, "%s", functor_name(t));
-    const int n = arity(t);
+    const int n = term_arity(t);
     if (n == 0) break;
     conprint(I, "%s", "(");
     for (int i = 1; i < n; ++i) {

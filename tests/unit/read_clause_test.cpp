@@ -66,12 +66,6 @@ Clause* only_clause(Interp& I, const char* name) {
 
 const Word* arg(const Word* t, int n) { return reinterpret_cast<const Word*>(t[n]); }
 
-int arity(const Word* t) {
-  int n = 0;
-  while (t[n + 1]) ++n;
-  return n;
-}
-
 std::vector<const Word*> goals(Clause* c) {
   std::vector<const Word*> all;
   for (TermRef* g = c->goal_slots(); *g; ++g) all.push_back(*g);
@@ -130,7 +124,7 @@ TEST(ReadClause, AFactWithAVariableAListAQuotedAtomAndANegativeInteger) {
 
   const Word* head = c->head;
   EXPECT_EQ(head[0], lookup_atom(I, "p"));
-  ASSERT_EQ(arity(head), 4);
+  ASSERT_EQ(term_arity(head), 4);
   EXPECT_EQ(arg(head, 1), &I.ws.var_area[1]);
   EXPECT_STREQ(var_name(I.ws, 1), "X");
 
@@ -145,7 +139,7 @@ TEST(ReadClause, AFactWithAVariableAListAQuotedAtomAndANegativeInteger) {
 
   const Word* quoted = arg(head, 3);
   EXPECT_STREQ(functor_name(quoted), "Q r");
-  EXPECT_EQ(arity(quoted), 0);
+  EXPECT_EQ(term_arity(quoted), 0);
 
   const Word* number = arg(head, 4);
   EXPECT_EQ(number[0], INT_TAG);
@@ -224,7 +218,7 @@ TEST(ReadClause, AListWithAnAtomTail) {
   EXPECT_EQ(cell[3], 0u);
   const Word* tail = arg(cell, 2);
   EXPECT_EQ(tail[0], lookup_atom(t.I, "b"));
-  EXPECT_EQ(arity(tail), 0);
+  EXPECT_EQ(term_arity(tail), 0);
 }
 
 TEST(ReadClause, QuotedAndPlainNamesAreTheSameAtom) {
