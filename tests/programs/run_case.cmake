@@ -2,27 +2,31 @@
 # standard output (and, where the case has them, its standard error, exit
 # status and transcript) with the expected files next to it.
 #   KORVALEN  the terminal front end
-#   CASE      the case's path without extension: CASE.kvl is the program;
-#             CASE.in typed input, CASE.out expected output,
-#             CASE.err expected standard error, CASE.status expected exit
-#             status (0 when absent), CASE.aout expected "a.out",
-#             CASE.args extra arguments (one a line), CASE.files/ a folder
+#   CASE      the case's path without extension: CASE.kvl is the program
+#   EXPECT    where the expectations are, a path without extension (CASE when
+#             not given): EXPECT.in typed input, EXPECT.out expected output,
+#             EXPECT.err expected standard error, EXPECT.status expected exit
+#             status (0 when absent), EXPECT.aout expected "a.out",
+#             EXPECT.args extra arguments (one a line), EXPECT.files/ a folder
 #             whose files are copied into the scratch directory first
 #   WORKDIR   a scratch directory (the run's current directory)
+if(NOT DEFINED EXPECT)
+  set(EXPECT "${CASE}")
+endif()
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
-if(IS_DIRECTORY "${CASE}.files")
-  file(GLOB fixtures "${CASE}.files/*")
+if(IS_DIRECTORY "${EXPECT}.files")
+  file(GLOB fixtures "${EXPECT}.files/*")
   file(COPY ${fixtures} DESTINATION "${WORKDIR}")
 endif()
 
 set(input /dev/null)
-if(EXISTS "${CASE}.in")
-  set(input "${CASE}.in")
+if(EXISTS "${EXPECT}.in")
+  set(input "${EXPECT}.in")
 endif()
 set(args "")
-if(EXISTS "${CASE}.args")
-  file(STRINGS "${CASE}.args" args)
+if(EXISTS "${EXPECT}.args")
+  file(STRINGS "${EXPECT}.args" args)
 endif()
 
 execute_process(
@@ -48,23 +52,23 @@ function(expect_same what expected_file actual_variable)
   endif()
 endfunction()
 
-expect_same(out "${CASE}.out" actual_out)
-if(EXISTS "${CASE}.err")
-  expect_same(err "${CASE}.err" actual_err)
+expect_same(out "${EXPECT}.out" actual_out)
+if(EXISTS "${EXPECT}.err")
+  expect_same(err "${EXPECT}.err" actual_err)
 endif()
 set(expected_status 0)
-if(EXISTS "${CASE}.status")
-  file(STRINGS "${CASE}.status" expected_status)
+if(EXISTS "${EXPECT}.status")
+  file(STRINGS "${EXPECT}.status" expected_status)
 endif()
 if(NOT "${actual_status}" STREQUAL "${expected_status}")
   message(SEND_ERROR "exit status ${actual_status}, expected ${expected_status}\nstderr:\n${actual_err}")
   set(failed TRUE)
 endif()
-if(EXISTS "${CASE}.aout")
+if(EXISTS "${EXPECT}.aout")
   file(READ "${WORKDIR}/a.out" transcript HEX)
-  file(READ "${CASE}.aout" expected_transcript HEX)
+  file(READ "${EXPECT}.aout" expected_transcript HEX)
   if(NOT transcript STREQUAL expected_transcript)
-    message(SEND_ERROR "a.out differs from ${CASE}.aout")
+    message(SEND_ERROR "a.out differs from ${EXPECT}.aout")
     set(failed TRUE)
   endif()
 endif()
