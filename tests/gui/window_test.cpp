@@ -18,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -272,14 +274,85 @@ TEST_F(WindowTest, ClosingStopsARunawayQuery) {
   EXPECT_EQ(doc()->run(), nullptr);
 }
 
-TEST_F(WindowTest, EscapeInterruptsARunawayQuery) {
-  open("r. r :- r.\n");
-  QTest::keyClicks(view(), QStringLiteral("?- r, fail."));
-  QTest::keyClick(view(), Qt::Key_Return);
-  QTest::qWait(50);
-  QTest::keyClick(view(), Qt::Key_Escape);
-  ASSERT_TRUE(settle());
-  EXPECT_NE(console().find("interrupted.\n"), std::string::npos) << console();
+// Esc returns a pure engine loop to the prompt within 200 ms, and one that
+// prints within 500 ms.
+TEST_F(WindowTest, EscapeInterruptsARunawayQuerySoon) {
+  open("r. r :- r.\nchatter :- write(\"a line of chatter\\n\"), chatter.\n");
+  const struct {
+    const char* query;
+    qint64 boundMs;
+  } runaways[] = {{"?- r, fail.", 200}, {"?- chatter.", 500}};
+  for (const auto& runaway : runaways) {
+    QTest::keyClicks(view(), QString::fromLatin1(runaway.query));
+    QTest::keyClick(view(), Qt::Key_Return);
+    QTest::qWait(200);
+    ASSERT_FALSE(doc()->run()->channel().idle()) << runaway.query;
+    const int linesBefore = doc()->session().console_lines.size();
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(view(), Qt::Key_Escape);
+    ASSERT_TRUE(settle());
+    EXPECT_LT(timer.elapsed(), runaway.boundMs) << runaway.query;
+    EXPECT_GT(doc()->session().console_lines.size(), linesBefore);
+    const std::string text = console();
+    EXPECT_EQ(text.substr(text.size() - 13), "interrupted.\n") << runaway.query;
+  }
+  type("?- r.");
+  EXPECT_NE(console().rfind("interrupted.\n?- r.\nyes.\n"), std::string::npos) << console().substr(console().size() - 200);
+}
+
+// While a program floods the console, the window keeps serving its event
+// loop: a 10 ms timer's lateness stays small at the 95th percentile, and the
+// last rows are shown when the program is done.
+TEST_F(WindowTest, FloodsOfOutputKeepTheWindowResponsive) {
+  const struct {
+    const char* name;
+    const char* program;
+    std::size_t minimumBytes;
+  } floods[] = {
+      {"100,000 lines", "lines(N) :- bgreater(_, N, 100000), !.\n"
+                        "lines(N) :- write(\"a line of the flood\\n\"), bplus(M, N, 1), lines(M).\n"
+                        "?- lines(1).\n",
+       100000 * 20},
+      {"a 1 MB line", "chunk(N) :- bgreater(_, N, 10000), !.\n"
+                      "chunk(N) :- write(\"0123456789012345678901234567890123456789012345678901234567890123456789"
+                      "012345678901234567890123456789\"), bplus(M, N, 1), chunk(M).\n"
+                      "?- chunk(1), nl.\n",
+       1024},  // a console line keeps the first 1,024 bytes of its text
+  };
+  for (const auto& flood : floods) {
+    std::vector<qint64> lateness;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 due = 10;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      lateness.push_back(std::max<qint64>(0, clock.elapsed() - due));
+      due = clock.elapsed() + 10;
+    });
+    probe.start(10);
+    ASSERT_TRUE(doc()->openFile(writeProgram(QStringLiteral("flood.kvl"), flood.program)));
+    const std::size_t consoleBefore = console().size();
+    const auto answered = [&] {
+      const std::string text = console();
+      return text.size() > consoleBefore + 5 && text.compare(text.size() - 5, 5, "yes.\n") == 0;
+    };
+    ASSERT_TRUE(waitUntil([&] { return answered() && doc()->run()->channel().idle(); }, 60000)) << flood.name;
+    // The repaint that shows the flood's last rows counts too.
+    view()->refresh();
+    paint();
+    QTest::qWait(50);
+    probe.stop();
+    ASSERT_FALSE(lateness.empty()) << flood.name;
+    EXPECT_GE(console().size() - consoleBefore, flood.minimumBytes) << flood.name;
+    std::sort(lateness.begin(), lateness.end());
+    const qint64 p95 = lateness[lateness.size() * 95 / 100];
+    std::fprintf(stderr, "%s: %zu probes over %lld ms, 95th percentile lateness %lld ms, worst %lld ms\n", flood.name,
+                lateness.size(), static_cast<long long>(clock.elapsed()), static_cast<long long>(p95),
+                static_cast<long long>(lateness.back()));
+    EXPECT_LE(p95, 250) << flood.name;
+  }
 }
 
 TEST_F(WindowTest, LongConsoleShowsItsLastRows) {

@@ -1,0 +1,140 @@
+// Interrupting runaway queries: how soon a windowed run is back at its prompt,
+// and that a hundred interrupted queries release their storage as answered
+// queries do and leave the next query answered.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "core/driver.h"
+#include "core/interpreter_run.h"
+#include "core/program_end.h"
+#include "core/solve.h"
+#include "reader/char_input.h"
+#include "tests/unit/test_support.h"
+
+namespace kvl::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Hands out a runaway query `rounds` times, then a query of the same shape
+// that fails at once, then "?- q(X).". While each
+// runaway query runs, a second thread keeps requesting an interrupt until the
+// console shows another "interrupted." line. The heap top is noted at every
+// line read, on the interpreter's thread.
+class InterruptingFrontEnd : public RecordingFrontEnd {
+ public:
+  explicit InterruptingFrontEnd(int rounds) : rounds_(rounds) {}
+  ~InterruptingFrontEnd() override { join_interrupter(); }
+
+  void attach(Interp& I) { interp_ = &I; }
+
+  void console_line_finished(const ConsoleLine& line) override {
+    RecordingFrontEnd::console_line_finished(line);
+    if (line.text == "interrupted.\n") interrupted_.fetch_add(1, std::memory_order_release);
+  }
+
+  std::optional<std::string> read_console_line() override {
+    join_interrupter();
+    heap_tops.push_back(interp_->ws.heap_top);
+    if (handed_out_ < rounds_) {
+      ++handed_out_;
+      const int target = handed_out_;
+      interrupter_ = std::thread([this, target] {
+        while (interrupted_.load(std::memory_order_acquire) < target) {
+          interp_->engine.interrupt_requested.fetch_or(INTERRUPT_QUERY, std::memory_order_relaxed);
+          std::this_thread::sleep_for(1ms);
+        }
+      });
+      return "?- r, fail.";
+    }
+    switch (handed_out_++ - rounds_) {
+      case 0: return "?- s, fail.";
+      case 1: return "?- q(X).";
+      default: return std::nullopt;
+    }
+  }
+
+  std::vector<std::byte*> heap_tops;
+
+ private:
+  void join_interrupter() {
+    if (interrupter_.joinable()) interrupter_.join();
+  }
+
+  const int rounds_;
+  int handed_out_ = 0;
+  std::atomic<int> interrupted_{0};
+  std::thread interrupter_;
+  Interp* interp_ = nullptr;
+};
+
+TEST(Interrupt, AHundredInterruptedQueriesReleaseTheirStorageAndAnswersGoOn) {
+  constexpr int ROUNDS = 100;
+  ScratchDirectory scratch("kvl_interrupt");
+  InterruptingFrontEnd front_end(ROUNDS);
+  Session session;
+  Interp I(front_end, session, {});
+  front_end.attach(I);
+  int status = -1;
+  try {
+    set_current_file(I, std::make_unique<InputFile>("test.kvl", "r. r :- r.\ns :- fail.\nq(7).\n"));
+    start_up(I);
+    run_console(I);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, 0);
+  const std::string console = session.console_lines.joined();
+  std::size_t interrupted = 0;
+  for (std::size_t at = console.find("interrupted.\n"); at != std::string::npos; at = console.find("interrupted.\n", at + 1))
+    ++interrupted;
+  EXPECT_EQ(interrupted, static_cast<std::size_t>(ROUNDS));
+  EXPECT_NE(console.find("interrupted.\nno.\n  X = 7\nyes.\n"), std::string::npos) << console.substr(console.size() - 200);
+  // An answered query keeps only its own record, read before its answer
+  // mark; an interrupted one of the same shape must keep exactly as much.
+  const std::vector<std::byte*>& tops = front_end.heap_tops;
+  ASSERT_EQ(tops.size(), static_cast<std::size_t>(ROUNDS + 3));
+  const std::ptrdiff_t answered = tops[ROUNDS + 1] - tops[ROUNDS];
+  for (int i = 0; i < ROUNDS; ++i) EXPECT_EQ(tops[i + 1] - tops[i], answered) << "interrupted query " << i;
+}
+
+struct RunawayCase {
+  const char* name;
+  const char* query;
+  std::chrono::milliseconds bound;
+};
+
+class EscLatency : public ::testing::TestWithParam<RunawayCase> {};
+
+// Esc in the window: the time from the request until the run waits for the
+// next typed line.
+TEST_P(EscLatency, TheRunIsBackAtItsPromptInTime) {
+  const RunawayCase& c = GetParam();
+  RecordingFrontEnd front_end;
+  Session session;
+  InterpreterRun run(front_end, session);
+  run.start(std::make_unique<InputFile>("test.kvl", "r. r :- r.\nchatter :- write(\"a line of chatter\\n\"), chatter.\n"),
+            nullptr);
+  while (!run.channel().idle()) std::this_thread::sleep_for(100us);
+  while (!run.channel().offer_line(c.query, false)) std::this_thread::sleep_for(100us);
+  std::this_thread::sleep_for(200ms);
+  ASSERT_FALSE(run.channel().idle());
+  const auto asked = std::chrono::steady_clock::now();
+  run.interrupt();
+  while (!run.channel().idle()) std::this_thread::sleep_for(100us);
+  const auto waited = std::chrono::steady_clock::now() - asked;
+  run.stop();
+  EXPECT_LT(waited, c.bound) << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
+  EXPECT_NE(session.console_lines.joined().find("interrupted.\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runaways, EscLatency,
+                         ::testing::Values(RunawayCase{"PureLoop", "?- r, fail.", 200ms},
+                                           RunawayCase{"PrintingLoop", "?- chatter.", 500ms}),
+                         [](const ::testing::TestParamInfo<RunawayCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace kvl::test
