@@ -2,6 +2,7 @@
 // window, and the file named on the command line.
 #include "app/quenbel_app.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/main_frame.h"
@@ -20,7 +21,10 @@ void nameApplication() {
 CQuenbelApp::CQuenbelApp(int& argc, char** argv) : QApplication(argc, argv) { nameApplication(); }
 
 QCommandLineOption CQuenbelApp::describeOptions(QCommandLineParser& parser) {
-  parser.setApplicationDescription(QStringLiteral("Quenbel: the Korvalen interpreter's desktop window."));
+  parser.setApplicationDescription(
+      QStringLiteral("Quenbel: the Korvalen interpreter's desktop window.\n\n"
+                     "Exit status: 0 when the window is closed, 1 when the program ends on an exhausted\n"
+                     "resource or the file cannot be opened, 2 for a usage error."));
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Write the engine's trace to standard error."));
@@ -39,7 +43,12 @@ void CQuenbelApp::answerInfoOptions(int argc, char** argv) {
       nameApplication();
       QCommandLineParser parser;
       describeOptions(parser);
-      parser.process(core);
+      // Options of the window system (-platform and the like) are unknown
+      // here; they must not stop the help or the version from showing.
+      parser.parse(QCoreApplication::arguments());
+      if (parser.isSet(QStringLiteral("help-all"))) parser.process(core);
+      if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+      parser.showHelp(0);
     }
   }
 }
@@ -49,7 +58,12 @@ CQuenbelApp::~CQuenbelApp() = default;
 int CQuenbelApp::run() {
   QCommandLineParser parser;
   const QCommandLineOption trace = describeOptions(parser);
-  parser.process(*this);
+  // Qt has taken its own options (-platform and the like) out of arguments()
+  // by now, so whatever the parser rejects is a usage error of ours.
+  if (!parser.parse(arguments())) {
+    std::fprintf(stderr, "quenbel: %s\nTry 'quenbel --help' for the options.\n", qPrintable(parser.errorText()));
+    return 2;
+  }
 
   m_mainFrame = std::make_unique<CMainFrame>(m_fileLineCount, parser.isSet(trace));
   connect(m_mainFrame->document(), &CQuenbelDoc::runEnded, this, [](int status) { QCoreApplication::exit(status); });

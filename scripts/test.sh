@@ -20,7 +20,7 @@ echo "== ThreadSanitizer ==" >&2
 cmake --preset tsan -DKVL_WERROR=ON >/dev/null
 cmake --build --preset tsan --target unit_tests >&2
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/unit_tests" \
-  --gtest_filter='InputChannel.*:WindowEvents.*:InterpreterRun.*:DrawStore.*:TypeAhead.*'
+  --gtest_filter='InputChannel.*:WindowEvents.*:InterpreterRun.*:DrawStore.*:TypeAhead.*:Interrupt.*:*EscLatency.*'
 
 echo "== Fuzzing, 60 seconds per target ==" >&2
 "$root/fuzz/run.sh" 60
