@@ -1,6 +1,8 @@
 // Start-up, the top-level loop, the mode commands and the logical-mode step.
 #include "core/driver.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "builtins/registry.h"
@@ -49,12 +51,18 @@ void store_clause(Interp& I, Clause* clause) {
 void answer_query(Interp& I, Clause* query) {
   Workspace& w = I.ws;
   std::byte* const answer_mark = w.heap_top;
+  // Actions run while solving (makeTerm, assertEq through a taught predicate)
+  // reuse the variable slots from var_begin and overwrite the names there, so
+  // the answer uses the names as the query was read.
+  const int var_count = std::min(static_cast<int>(query->var_count), VAR_AREA_SIZE - w.var_begin);
+  std::array<const char*, VAR_AREA_SIZE> names;
+  for (int i = 0; i < var_count; ++i) names[i] = var_name(w, w.var_begin + i);
   clear_interrupt(I.engine);
   try {
     if (solve(I, query)) {
-      for (int i = 0; i < static_cast<int>(query->var_count); ++i) {
+      for (int i = 0; i < var_count; ++i) {
         const int slot = w.var_begin + i;
-        conprint(I, "  %s = ", var_name(w, slot));
+        conprint(I, "  %s = ", names[i]);
         write_term(I, &w.var_area[slot], w.query_env);
         conprint(I, "\n");
       }

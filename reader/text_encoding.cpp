@@ -58,7 +58,8 @@ std::string convert(const char* to, const char* from, std::string_view text,
       const std::size_t offset = static_cast<std::size_t>(in - text.data());
       skip = utf8_sequence_length(text, offset);
       if (skip == 0) skip = 1;
-    } else if (is_cp932_lead_byte(static_cast<unsigned char>(*in)) && in_left >= 2) {
+    } else if (is_cp932_lead_byte(static_cast<unsigned char>(*in)) && in_left >= 2 &&
+               is_cp932_trail_byte(static_cast<unsigned char>(in[1]))) {
       skip = 2;
     }
     out.append(replacement);
@@ -73,6 +74,8 @@ std::string convert(const char* to, const char* from, std::string_view text,
 }  // namespace
 
 bool is_cp932_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+bool is_cp932_trail_byte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
 bool is_utf8_with_non_ascii(std::string_view text) {
   bool non_ascii = false;

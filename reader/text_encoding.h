@@ -8,6 +8,8 @@
 namespace kvl {
 
 bool is_cp932_lead_byte(unsigned char c);
+// A byte that may follow a lead byte as the second half of a character.
+bool is_cp932_trail_byte(unsigned char c);
 
 // True when text is well-formed UTF-8 and holds at least one non-ASCII byte.
 bool is_utf8_with_non_ascii(std::string_view text);

@@ -24,12 +24,15 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/dialogs.h"
 #include "app/main_frame.h"
 #include "app/quenbel_doc.h"
 #include "app/quenbel_view.h"
 #include "app/window_front_end.h"
+#include "graphics/draw_store.h"
+#include "graphics/glyphs.h"
 
 namespace {
 
@@ -405,6 +408,52 @@ TEST(WindowFrontEndTest, MessageBoxHoldsTheInterpreterUntilClosed) {
   interpreter.join();
   EXPECT_EQ(shownText, QStringLiteral("Memory allocation error"));
   EXPECT_EQ(shownTitle, QStringLiteral("Va2v"));
+}
+
+// The whole-note heads of the drawing: Reza.kvl's ball.
+std::vector<kvl::DrawItem> wholeNotes(const std::vector<kvl::DrawItem>& items) {
+  std::vector<kvl::DrawItem> found;
+  for (const kvl::DrawItem& item : items)
+    if (item.kind == kvl::GLYPH_WHOLE_NOTE) found.push_back(item);
+  return found;
+}
+
+// The tour the welcome screen asks for: a click on its key c writes a
+// quarter note in the first place of the lower staff and says so, the timer
+// moves the ball (a whole-note head) on along the tune, taking it away where
+// it stood, and the clicked note waits on the stack for the next typed line.
+TEST_F(WindowTest, RezaTourAnswersAClickAndTheTimer) {
+  ASSERT_TRUE(doc()->openFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../examples/Reza.kvl")));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(view()->scrollPosition(), QPoint(0, 0));
+  std::vector<kvl::DrawItem> balls = wholeNotes(doc()->session().drawing.items());
+  ASSERT_EQ(balls.size(), 1u);
+  const QPoint start(balls[0].x0, balls[0].y0);
+  EXPECT_EQ(start.y(), 44);
+
+  QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(230, 266));
+  ASSERT_TRUE(settle());
+  EXPECT_NE(console().find("You played c.\n"), std::string::npos) << console();
+  bool noteWritten = false;
+  for (const kvl::DrawItem& item : doc()->session().drawing.items())
+    noteWritten |= item.kind == kvl::GLYPH_QUARTER_NOTE && item.x0 == 110 && item.y0 == 184;
+  EXPECT_TRUE(noteWritten) << "a quarter note at the lower staff's first place";
+
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        balls = wholeNotes(doc()->session().drawing.items());
+        return balls.size() == 1 && balls[0].x0 != start.x();
+      },
+      2500));
+  EXPECT_EQ(balls[0].y0, 44);
+  ASSERT_TRUE(settle());
+  const QImage image = paint();
+  EXPECT_TRUE(hasInk(image, QRect(106, 181, 8, 6))) << "the written note's head";
+  EXPECT_TRUE(hasInk(image, QRect(balls[0].x0 - 4, 40, 10, 9))) << "the ball where it went";
+  EXPECT_FALSE(hasInk(image, QRect(start.x() - 4, 40, 10, 9))) << "no ball where it was";
+
+  type("up ?");
+  EXPECT_NE(console().find("210 246 point up ?\nd\n"), std::string::npos) << console();
 }
 
 }  // namespace
