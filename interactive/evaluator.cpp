@@ -33,8 +33,11 @@ struct LineAbandoned {};
   throw LineAbandoned{};
 }
 
+// Full stacks also end the logical mode's continuation of interactive lines:
+// the next line starts on empty stacks instead of finding them full again.
 void report_full_stack(Interp& I) {
   conprint(I, "The interactive stacks are full (%d entries); the line is abandoned.\n", STACK_CAPACITY);
+  I.driver.interactive_continues = false;
 }
 
 bool push_goal(Interp& I, TermRef goal, bool constant) {
