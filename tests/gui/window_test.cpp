@@ -295,7 +295,9 @@ TEST_F(WindowTest, EscapeInterruptsARunawayQuerySoon) {
     timer.start();
     QTest::keyClick(view(), Qt::Key_Escape);
     ASSERT_TRUE(settle());
-    EXPECT_LT(timer.elapsed(), runaway.boundMs) << runaway.query;
+    const qint64 waited = timer.elapsed();
+    std::fprintf(stderr, "%s interrupted after %lld ms\n", runaway.query, static_cast<long long>(waited));
+    EXPECT_LT(waited, runaway.boundMs) << runaway.query;
     EXPECT_GT(doc()->session().console_lines.size(), linesBefore);
     const std::string text = console();
     EXPECT_EQ(text.substr(text.size() - 13), "interrupted.\n") << runaway.query;
