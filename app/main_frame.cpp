@@ -183,8 +183,9 @@ void CMainFrame::openRecentFile() {
 }
 
 bool CMainFrame::loadFile(const QString& path) {
-  if (!m_doc->openFile(path)) {
-    QMessageBox::warning(this, QStringLiteral("Quenbel"), QStringLiteral("%1 を開けません。").arg(QDir::toNativeSeparators(path)));
+  QString failure;
+  if (!m_doc->openFile(path, &failure)) {
+    QMessageBox::warning(this, QStringLiteral("Quenbel"), failure);
     return false;
   }
   rememberRecentFile(path);

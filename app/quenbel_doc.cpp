@@ -2,6 +2,7 @@
 // writes back the lines the interpreter has read, each ended by CR LF.
 #include "app/quenbel_doc.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -22,9 +23,12 @@ CQuenbelDoc::CQuenbelDoc(int& fileLineCount, bool trace, QObject* parent)
 
 CQuenbelDoc::~CQuenbelDoc() { closeRun(); }
 
-bool CQuenbelDoc::openFile(const QString& path) {
+bool CQuenbelDoc::openFile(const QString& path, QString* failure) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (failure) *failure = QStringLiteral("%1 を開けません。").arg(QDir::toNativeSeparators(path));
+    return false;
+  }
   const QByteArray bytes = file.readAll();
   m_fileLineCount += static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
   m_scrollHeight = (m_fileLineCount + 9) * 24;
@@ -36,11 +40,16 @@ bool CQuenbelDoc::openFile(const QString& path) {
       [this] { QMetaObject::invokeMethod(this, [this] { emit inputStateChanged(); }, Qt::QueuedConnection); });
   auto program = std::make_unique<kvl::InputFile>(QFileInfo(path).fileName().toStdString(),
                                                   std::string(bytes.constData(), bytes.size()));
-  m_run->start(std::move(program), [this](int status) {
+  const bool started = m_run->start(std::move(program), [this](int status) {
     m_endStatus.store(status, std::memory_order_release);
     QMetaObject::invokeMethod(
         this, [this] { emit runEnded(m_endStatus.load(std::memory_order_acquire)); }, Qt::QueuedConnection);
   });
+  if (!started) {
+    m_run.reset();
+    if (failure) *failure = QStringLiteral("メモリが足りません。%1 を実行できません。").arg(QDir::toNativeSeparators(path));
+    return false;
+  }
   m_path = path;
   m_programLoaded = true;
   emit programOpened();

@@ -22,7 +22,9 @@ class CQuenbelDoc : public QObject {
 
   // Starts a fresh interpreter run over the file (stopping the one before);
   // false when the file cannot be read.
-  bool openFile(const QString& path);
+  // Runs the program file on a fresh interpreter; on failure `failure`, when
+  // given, receives the reason to show.
+  bool openFile(const QString& path, QString* failure = nullptr);
   // Writes every recorded input line ended by CR LF, then one more CR LF.
   bool saveFile(const QString& path);
   // Stops the running interpreter, even in the middle of a query.

@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <iostream>
 #include <unistd.h>
 
@@ -80,13 +81,18 @@ int main(int argc, char** argv) {
   install_interrupt_handler(I.engine.interrupt_requested);
   install_closed_pipe_handler();
   int status = 0;
-  run_on_interpreter_stack([&] {
-    status = run_until_end(I, [&] {
-      set_current_file(I, std::move(program));
-      start_up(I);
-      run_console(I);
+  try {
+    run_on_interpreter_stack([&] {
+      status = run_until_end(I, [&] {
+        set_current_file(I, std::move(program));
+        start_up(I);
+        run_console(I);
+      });
     });
-  });
+  } catch (const std::runtime_error& refused) {
+    std::fprintf(stderr, "korvalen: %s: not enough memory\n", refused.what());
+    return 1;
+  }
   front_end.write_output(std::string_view(I.console.pending, I.console.pending_length));
   if (!options->picture_file.empty()) {
     if (!cli::write_picture(session.drawing, options->picture_file, error)) {

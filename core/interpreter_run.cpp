@@ -12,9 +12,9 @@ InterpreterRun::InterpreterRun(FrontEnd& front_end, Session& session) : interp_(
 
 InterpreterRun::~InterpreterRun() { stop(); }
 
-void InterpreterRun::start(std::unique_ptr<InputFile> program, std::function<void(int)> on_end) {
+bool InterpreterRun::start(std::unique_ptr<InputFile> program, std::function<void(int)> on_end) {
   auto file = std::make_shared<std::unique_ptr<InputFile>>(std::move(program));
-  thread_.start([this, file, on_end] {
+  const bool started = thread_.start([this, file, on_end] {
     const int status = run_until_end(interp_, [&] {
       set_current_file(interp_, std::move(*file));
       start_up(interp_);
@@ -24,6 +24,8 @@ void InterpreterRun::start(std::unique_ptr<InputFile> program, std::function<voi
     finished_.store(true, std::memory_order_release);
     if (!stopping_.load(std::memory_order_acquire) && on_end) on_end(status);
   });
+  if (!started) finished_.store(true, std::memory_order_release);
+  return started;
 }
 
 void InterpreterRun::stop() {

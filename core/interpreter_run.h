@@ -22,8 +22,9 @@ class InterpreterRun {
   InterpreterRun& operator=(const InterpreterRun&) = delete;
 
   // Starts the run; on_end is called on the interpreter thread with the exit
-  // status when the run ends by itself (not when it is stopped).
-  void start(std::unique_ptr<InputFile> program, std::function<void(int)> on_end);
+  // status when the run ends by itself (not when it is stopped). False when
+  // the system refuses the thread (no memory for its stack); nothing runs then.
+  bool start(std::unique_ptr<InputFile> program, std::function<void(int)> on_end);
   // Asks the run to end and waits for it.
   void stop();
   // Abandons the running query (Esc).
