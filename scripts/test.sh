@@ -14,7 +14,7 @@ ctest --preset release -j "$jobs"
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer ==" >&2
 cmake --preset asan-ubsan -DKVL_WERROR=ON >/dev/null
 cmake --build --preset asan-ubsan >&2
-ASAN_OPTIONS=detect_leaks=1 ctest --preset asan-ubsan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 ctest --preset asan-ubsan -j "$jobs"
 
 echo "== ThreadSanitizer ==" >&2
 cmake --preset tsan -DKVL_WERROR=ON >/dev/null

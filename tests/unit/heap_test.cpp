@@ -98,6 +98,22 @@ TEST(HeapExhaustion, EachResourceEndsWithItsMessageAndStatusOne) {
   }
 }
 
+// A first block larger than the address space is refused by the system.
+TEST(HeapExhaustion, ARefusedFirstBlockShowsTheMemoryBoxAndEndsWithStatusOne) {
+  HeapLimits unobtainable;
+  unobtainable.block_size = std::size_t{1} << 48;
+  TestInterp t{unobtainable};
+  try {
+    obtain_first_block(t.I);
+    ADD_FAILURE() << "no end";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 1);
+  }
+  EXPECT_EQ(t.console(), "");
+  EXPECT_EQ(t.front_end.boxes,
+            std::vector<std::string>{"MEMORY: \x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1"});
+}
+
 TEST(TempArea, ResetStartsAgainFromTheBeginning) {
   TestInterp t;
   std::byte* first = temp_alloc(t.I, 100);
