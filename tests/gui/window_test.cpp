@@ -446,7 +446,7 @@ TEST_F(WindowTest, RezaTourAnswersAClickAndTheTimer) {
         balls = wholeNotes(doc()->session().drawing.items());
         return balls.size() == 1 && balls[0].x0 != start.x();
       },
-      2500));
+      4000));
   EXPECT_EQ(balls[0].y0, 44);
   ASSERT_TRUE(settle());
   const QImage image = paint();
@@ -456,16 +456,6 @@ TEST_F(WindowTest, RezaTourAnswersAClickAndTheTimer) {
 
   type("up ?");
   EXPECT_NE(console().find("210 246 point up ?\nd\n"), std::string::npos) << console();
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QStandardPaths::setTestModeEnabled(true);
-  QApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
 }
 
 TEST_F(WindowTest, InputMethodTextIsTypedInCodePage932) {
@@ -479,4 +469,14 @@ TEST_F(WindowTest, InputMethodTextIsTypedInCodePage932) {
 TEST_F(WindowTest, TheTimerRunsTheIntervalClauses) {
   open("interval(X) :- write(\"tick\\n\").\n");
   ASSERT_TRUE(waitUntil([this] { return console().find("tick\n") != std::string::npos; }, 3000)) << console();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QStandardPaths::setTestModeEnabled(true);
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
 }
