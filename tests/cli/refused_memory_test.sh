@@ -5,7 +5,8 @@
 set -uo pipefail
 korvalen="$1"
 # The sanitizers reserve terabytes of address space and cannot run limited.
-if ldd "$korvalen" | grep -Eq 'lib(a|t)san'; then
+libraries="$(ldd "$korvalen")"
+if [[ "$libraries" =~ lib(a|t)san ]]; then
   echo "skipped: a sanitizer build cannot run under an address-space limit"
   exit 0
 fi
