@@ -413,6 +413,13 @@ int assign_operator(Interp& I, bool as_action) {
   Word left = ev.value_stack[D - 2];
   const Word right = ev.value_stack[D - 1];
   auto pop_both = [&] { ev.depth -= 2; };
+  // A refused assignment drops both values with every goal they own: a goal
+  // left behind (the left constant of "2 4 =") would be taken for a goal of
+  // the value below, whose "?" then ran it or showed it as a term.
+  auto drop_both = [&] {
+    ev.goal_top = ev.goal_mark[D - 2];
+    pop_both();
+  };
 
   if (ev.goal_mark[D - 2] == ev.goal_top) {
     if (left != right) {
@@ -433,8 +440,7 @@ int assign_operator(Interp& I, bool as_action) {
     const bool right_has_goals = ev.goal_mark[D - 1] < ev.goal_top;
     if (!right_has_goals || ev.is_constant[ev.goal_mark[D - 1]]) {
       conprint(I, "'%s' is not a relation.\n", value_name(I, left));
-      pop_both();
-      --ev.goal_top;
+      drop_both();
       return 0;
     }
     std::swap(ev.value_stack[D - 2], ev.value_stack[D - 1]);
@@ -443,8 +449,7 @@ int assign_operator(Interp& I, bool as_action) {
     const bool right_has_goals = ev.goal_mark[D - 1] < ev.goal_top;
     if (ev.goal_top - ev.goal_mark[D - 2] == 1 || !right_has_goals || ev.is_constant[ev.goal_mark[D - 1]]) {
       conprint(I, "Constant can't be re-assigned.\n");
-      pop_both();
-      --ev.goal_top;
+      drop_both();
       return 0;
     }
     std::swap(ev.value_stack[D - 2], ev.value_stack[D - 1]);
