@@ -318,6 +318,10 @@ void run_items(Interp& I) {
     else
       conprint(I, "%s ", value_name(I, value));
   }
+  // With the values gone their goals belong to nothing; left on the stack (a
+  // logical-mode line continues it) they were taken for goals of the next
+  // value, and its "?" wrote an atom as if it were a term.
+  ev.goal_top = ev.goal_mark[0];
   conprint(I, "\n");
 }
 
