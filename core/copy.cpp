@@ -243,7 +243,7 @@ void query_interval(Interp& I) {
   goal[0] = reinterpret_cast<Word>(premade_atom(I, ATOM_INTERVAL));
   goal[1] = reinterpret_cast<Word>(&w.var_area[w.var_next]);
   goal[2] = 0;
-  solve_goal(I, goal, w.var_next - w.var_begin + 1);
+  solve_hook_goal(I, goal, w.var_next - w.var_begin + 1);
   heap_set_top(I, mark);
 }
 
@@ -263,7 +263,7 @@ int input_line_hook(Interp& I) {
   goal[2] = reinterpret_cast<Word>(text);
   goal[3] = 0;
   std::byte* const before_query = w.heap_top;
-  if (!solve_goal(I, goal, w.var_next - w.var_begin + 1)) {
+  if (!solve_hook_goal(I, goal, w.var_next - w.var_begin + 1)) {
     heap_set_top(I, before_goal);
     return 0;
   }

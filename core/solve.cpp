@@ -5,6 +5,7 @@
 
 #include "builtins/registry.h"
 #include "builtins/run_actions.h"
+#include "console/conprint.h"
 #include "core/copy.h"
 #include "core/front_end.h"
 #include "core/interp.h"
@@ -275,6 +276,16 @@ int solve_goal(Interp& I, TermRef goal, int var_count) {
   probe[2] = reinterpret_cast<Word>(goal);
   probe[3] = 0;
   return solve(I, reinterpret_cast<Clause*>(probe));
+}
+
+int solve_hook_goal(Interp& I, TermRef goal, int var_count) {
+  try {
+    return solve_goal(I, goal, var_count);
+  } catch (const Interrupted&) {
+    clear_interrupt(I.engine);
+    conprint(I, "interrupted.\n");
+    return 0;
+  }
 }
 
 }  // namespace kvl

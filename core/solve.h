@@ -59,6 +59,11 @@ void update_untrailed_range(Interp& I);
 
 // Runs a single goal through probe_query with the given variable count.
 int solve_goal(Interp& I, TermRef goal, int var_count);
+// solve_goal for the queries the system asks on the program's behalf while
+// it reads or waits (the str hook, interval ticks, clicks): an interrupt
+// abandons the query with "interrupted." and counts as a failure, so the
+// caller releases its storage and goes on.
+int solve_hook_goal(Interp& I, TermRef goal, int var_count);
 
 // Writes a diagnostic line when tracing is on.
 void trace(Interp& I, const char* text);

@@ -77,7 +77,7 @@ TermRef ask_point(Interp& I, int x, int y) {
   goal[3] = reinterpret_cast<Word>(make_int(I, y));
   goal[4] = 0;
   TermRef value = nullptr;
-  if (solve_goal(I, goal, w.var_next - w.var_begin + 1)) {
+  if (solve_hook_goal(I, goal, w.var_next - w.var_begin + 1)) {
     temp_reset(I);
     value = fixterm(I, reinterpret_cast<TermRef>(goal[1]), w.query_env);
   }

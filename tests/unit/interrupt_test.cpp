@@ -138,3 +138,43 @@ INSTANTIATE_TEST_SUITE_P(Runaways, EscLatency,
 
 }  // namespace
 }  // namespace kvl::test
+
+namespace kvl::test {
+namespace {
+
+// The str hook runs while a typed line is read; an interrupt there abandons
+// the hook's query and the line is read as usual. The hook loops only on the
+// typed line "loop", and the interrupt is requested as that line is handed out.
+class InterruptOnLoopLine : public RecordingFrontEnd {
+ public:
+  std::optional<std::string> read_console_line() override {
+    std::optional<std::string> line = RecordingFrontEnd::read_console_line();
+    if (line == "loop") interp->engine.interrupt_requested.fetch_or(INTERRUPT_QUERY, std::memory_order_relaxed);
+    return line;
+  }
+  Interp* interp = nullptr;
+};
+
+TEST(Interrupt, AnInterruptedStrHookLetsTheLineBeRead) {
+  ScratchDirectory scratch("kvl_interrupt_hook");
+  InterruptOnLoopLine front_end;
+  Session session;
+  Interp I(front_end, session, {});
+  front_end.interp = &I;
+  front_end.typed = {"loop", "?- p(X)."};
+  int status = -1;
+  try {
+    set_current_file(I, std::make_unique<InputFile>("test.kvl", "str(V, \"loop\") :- r, fail.\nr. r :- r.\np(1).\n"));
+    start_up(I);
+    run_console(I);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, 0);
+  const std::string console = session.console_lines.joined();
+  EXPECT_NE(console.find("interrupted.\n"), std::string::npos) << console;
+  EXPECT_NE(console.find("  X = 1\nyes.\n"), std::string::npos) << console;
+}
+
+}  // namespace
+}  // namespace kvl::test
