@@ -78,14 +78,11 @@ TEST(Interrupt, AHundredInterruptedQueriesReleaseTheirStorageAndAnswersGoOn) {
   Session session;
   Interp I(front_end, session, {});
   front_end.attach(I);
-  int status = -1;
-  try {
+  const int status = run_until_end(I, [&] {
     set_current_file(I, std::make_unique<InputFile>("test.kvl", "r. r :- r.\ns :- fail.\nq(7).\n"));
     start_up(I);
     run_console(I);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  }
+  });
   EXPECT_EQ(status, 0);
   const std::string console = session.console_lines.joined();
   std::size_t interrupted = 0;
@@ -136,12 +133,6 @@ INSTANTIATE_TEST_SUITE_P(Runaways, EscLatency,
                                            RunawayCase{"PrintingLoop", "?- chatter.", 500ms}),
                          [](const ::testing::TestParamInfo<RunawayCase>& param) { return std::string(param.param.name); });
 
-}  // namespace
-}  // namespace kvl::test
-
-namespace kvl::test {
-namespace {
-
 // The str hook runs while a typed line is read; an interrupt there abandons
 // the hook's query and the line is read as usual. The hook loops only on the
 // typed line "loop", and the interrupt is requested as that line is handed out.
@@ -162,14 +153,11 @@ TEST(Interrupt, AnInterruptedStrHookLetsTheLineBeRead) {
   Interp I(front_end, session, {});
   front_end.interp = &I;
   front_end.typed = {"loop", "?- p(X)."};
-  int status = -1;
-  try {
+  const int status = run_until_end(I, [&] {
     set_current_file(I, std::make_unique<InputFile>("test.kvl", "str(V, \"loop\") :- r, fail.\nr. r :- r.\np(1).\n"));
     start_up(I);
     run_console(I);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  }
+  });
   EXPECT_EQ(status, 0);
   const std::string console = session.console_lines.joined();
   EXPECT_NE(console.find("interrupted.\n"), std::string::npos) << console;
