@@ -35,16 +35,9 @@ bool accept_item(Interp& I, TermRef item, Environment item_env) {
   return false;
 }
 
-}  // namespace
-
-void run_actions(Interp& I, TermRef list, Environment env) {
+void run_action_list(Interp& I, TermRef list, Environment env) {
   Workspace& w = I.ws;
   I.actions.printed_any = false;
-  if (!env) {
-    // A stored clause run without an environment: its variables read as unbound.
-    for (Binding& cell : I.actions.unbound_env) cell.value = nullptr;
-    env = I.actions.unbound_env;
-  }
   while (list) {
     TermRef current = list;
     Environment current_env = env;
@@ -62,6 +55,37 @@ void run_actions(Interp& I, TermRef list, Environment env) {
     list = is_cell ? reinterpret_cast<TermRef>(current[2]) : nullptr;
     env = current_env;
   }
+}
+
+// Points the anonymous and global variables at cleared cells while a list
+// without an environment runs: the engine's own global cells live on the heap
+// only while a query runs, and are overwritten once it has ended.
+class UnboundGlobalsScope {
+ public:
+  explicit UnboundGlobalsScope(Interp& I) : w_(I.ws), saved_(I.ws.global_env) {
+    for (Binding& cell : I.actions.unbound_globals) cell.value = nullptr;
+    w_.global_env = I.actions.unbound_globals;
+  }
+  ~UnboundGlobalsScope() { w_.global_env = saved_; }
+  UnboundGlobalsScope(const UnboundGlobalsScope&) = delete;
+  UnboundGlobalsScope& operator=(const UnboundGlobalsScope&) = delete;
+
+ private:
+  Workspace& w_;
+  Environment saved_;
+};
+
+}  // namespace
+
+void run_actions(Interp& I, TermRef list, Environment env) {
+  if (env) {
+    run_action_list(I, list, env);
+    return;
+  }
+  // A stored clause run without an environment: its variables read as unbound.
+  for (Binding& cell : I.actions.unbound_env) cell.value = nullptr;
+  const UnboundGlobalsScope globals(I);
+  run_action_list(I, list, I.actions.unbound_env);
 }
 
 }  // namespace kvl

@@ -10,7 +10,8 @@ struct Interp;
 
 struct ActionState {
   bool printed_any = false;  // an unaccepted item was shown on the console by the last run
-  Binding unbound_env[VAR_AREA_SIZE] = {}; // environment for lists run without one
+  Binding unbound_env[VAR_AREA_SIZE] = {};     // environment for lists run without one
+  Binding unbound_globals[VAR_AREA_SIZE] = {}; // their anonymous and global variables' cells
 };
 
 void run_actions(Interp& I, TermRef list, Environment env);
