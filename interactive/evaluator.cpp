@@ -33,11 +33,19 @@ struct LineAbandoned {};
   throw LineAbandoned{};
 }
 
-// Full stacks also end the logical mode's continuation of interactive lines:
+// After full stacks or a full variable area, the goals pushed for a value
+// that never came are dropped: the next value pushed would take them for its
+// own. Both also end the logical mode's continuation of interactive lines, so
 // the next line starts on empty stacks instead of finding them full again.
+void give_up_stacks(Interp& I) {
+  EvaluatorState& ev = I.evaluator;
+  ev.goal_top = ev.goal_mark[ev.depth];
+  I.driver.interactive_continues = false;
+}
+
 void report_full_stack(Interp& I) {
   conprint(I, "The interactive stacks are full (%d entries); the line is abandoned.\n", STACK_CAPACITY);
-  I.driver.interactive_continues = false;
+  give_up_stacks(I);
 }
 
 bool push_goal(Interp& I, TermRef goal, bool constant) {
@@ -356,6 +364,7 @@ bool push_output_variable(Interp& I) {
   Workspace& w = I.ws;
   if (w.var_next >= VAR_AREA_SIZE) {
     conprint(I, "Var area has overflowed.\n");
+    give_up_stacks(I);
     return false;
   }
   w.var_area[w.var_next] = 0;
