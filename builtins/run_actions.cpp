@@ -38,11 +38,18 @@ bool accept_item(Interp& I, TermRef item, Environment item_env) {
 void run_action_list(Interp& I, TermRef list, Environment env) {
   Workspace& w = I.ws;
   I.actions.printed_any = false;
+  TermCycleCheck cycle;
   while (list) {
     TermRef current = list;
     Environment current_env = env;
     const bool list_unbound = deref(w, current, current_env) != nullptr;
     if (!list_unbound && is_nil_shape(current)) return;
+    if (!list_unbound && cycle.came_back(current, current_env)) {
+      if (I.actions.printed_any) conprint(I, "\n");
+      I.actions.printed_any = false;
+      report_too_deep(I);
+      return;
+    }
     const bool is_cell = !list_unbound && current[0] == 0;
     TermRef item = is_cell ? reinterpret_cast<TermRef>(current[1]) : current;
     Environment item_env = current_env;

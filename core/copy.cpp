@@ -54,8 +54,13 @@ bool flatten_body(Interp& I, TermRef body, Environment env, std::vector<TermRef>
   NestingGuard guard(I);
   if (!guard.ok()) return false;
   const Word comma = reinterpret_cast<Word>(premade_atom(I, ATOM_COMMA));
+  TermCycleCheck cycle;
   for (;;) {
     if (deref(I.ws, body, env)) return true;
+    if (cycle.came_back(body, env)) {
+      report_too_deep(I);
+      return false;
+    }
     if (body[0] != comma || !body[1] || !body[2]) {
       TermRef goal = copy_fresh(I, body, env);
       if (!goal) return false;
@@ -116,6 +121,7 @@ TermRef copy_fresh(Interp& I, TermRef term, Environment env) {
   if (!guard.ok()) return nullptr;
   Word result = 0;
   Word* hole = &result;
+  TermCycleCheck cycle;
   for (;;) {
     if (deref(w, term, env)) {
       TermRef slot = fresh_slot(I, term, env);
@@ -126,6 +132,10 @@ TermRef copy_fresh(Interp& I, TermRef term, Environment env) {
     if (is_leaf(term)) {
       *hole = reinterpret_cast<Word>(copy_leaf(I, term, persistent_alloc));
       break;
+    }
+    if (cycle.came_back(term, env)) {
+      report_too_deep(I);
+      return nullptr;
     }
     const int n = term_arity(term);
     Word* copy = persistent_words(I, static_cast<std::size_t>(n + 2));

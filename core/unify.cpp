@@ -122,8 +122,15 @@ constexpr int DESCEND = -1;
 int unify_arguments(Interp& I, TermRef t1, Environment e1, TermRef t2, Environment e2, unsigned char via) {
   EngineState& engine = I.engine;
   LevelScope scope(engine);
+  CycleCheck<TermRef, Environment, TermRef, Environment> cycle;
   int code;
   for (;;) {
+    // Two cyclic terms back at a pair already being unified: the rest
+    // repeats what has been matched, so the pair unifies.
+    if (cycle.came_back(t1, e1, t2, e2)) {
+      code = 1;
+      break;
+    }
     unsigned char level = via;
     int i = 1;
     while (t1[i + 1] && t2[i + 1]) {

@@ -2,6 +2,9 @@
 // variables to their values, unification, the trail, clearing environments.
 #pragma once
 
+#include <cstdint>
+#include <tuple>
+
 #include "core/interp.h"
 #include "core/workspace.h"
 
@@ -101,5 +104,34 @@ class NestingGuard {
   int& nesting_;
   bool ok_;
 };
+
+// Brent's cycle detection for a walk along last arguments. Without an occurs
+// check a binding can make a term cyclic (X = f(X)); a walk through such a
+// term comes back to a state it has met and from there repeats forever. A
+// finite term never repeats a state, however long it is.
+template <typename... Parts>
+class CycleCheck {
+ public:
+  // Call once per step; true when this step's state was met before.
+  bool came_back(Parts... parts) {
+    const std::tuple<Parts...> state(parts...);
+    if (marked_ && state == mark_) return true;
+    if (++steps_ == limit_) {
+      mark_ = state;
+      marked_ = true;
+      limit_ *= 2;
+      steps_ = 0;
+    }
+    return false;
+  }
+
+ private:
+  std::tuple<Parts...> mark_{};
+  bool marked_ = false;
+  std::uint64_t steps_ = 0;
+  std::uint64_t limit_ = 1;
+};
+
+using TermCycleCheck = CycleCheck<TermRef, Environment>;
 
 }  // namespace kvl

@@ -25,17 +25,21 @@ struct HeldBack {
   std::int32_t value;   // the held-back integer
 };
 
+// A subterm too deep to write, or a cyclic one, is left out; the first such
+// refusal during a write is reported.
+void refuse_subterm(Interp& I) {
+  if (I.writer.too_deep_reported) return;
+  I.writer.too_deep_reported = true;
+  report_too_deep(I);
+}
+
 // Counts one level of recursion into a subterm. Beyond MAX_NESTING the subterm
-// is not entered, and the first refusal during a write is reported.
+// is not entered.
 class Deeper {
  public:
   explicit Deeper(Interp& I) : I_(I), entered_(I.engine.nesting < MAX_NESTING) {
-    if (entered_) {
-      ++I.engine.nesting;
-    } else if (!I.writer.too_deep_reported) {
-      I.writer.too_deep_reported = true;
-      report_too_deep(I);
-    }
+    if (entered_) ++I.engine.nesting;
+    else refuse_subterm(I);
   }
   ~Deeper() {
     if (entered_) --I_.engine.nesting;
@@ -188,9 +192,15 @@ bool fold(Interp& I, TermRef t, Environment e, HeldBack* chain) {
 
 // tail ::= "| _]" | "| " subterm "]" | "]" | ", " subterm tail
 void write_tail(Interp& I, TermRef t, Environment e) {
+  TermCycleCheck cycle;
   for (;;) {
     if (deref(I.ws, t, e)) {
       write_piece(I, "%s", "| _]");
+      return;
+    }
+    if (cycle.came_back(t, e)) {
+      refuse_subterm(I);
+      write_piece(I, "%s", "]");
       return;
     }
     if (t[0] != 0) {
@@ -216,6 +226,7 @@ void write_tail(Interp& I, TermRef t, Environment e) {
 void write_postfix(Interp& I, TermRef t, Environment e, HeldBack* chain) {
   WriterState& W = I.writer;
   const std::size_t waiting_base = W.waiting_names.size();
+  TermCycleCheck cycle;
   for (;;) {
     if (deref(I.ws, t, e)) {
       flush_chain(I, chain);
@@ -254,6 +265,11 @@ void write_postfix(Interp& I, TermRef t, Environment e, HeldBack* chain) {
     }
     if (fold(I, t, e, chain)) break;
     flush_chain(I, chain);
+    if (cycle.came_back(t, e)) {
+      refuse_subterm(I);
+      W.pending = false;
+      break;
+    }
     const int n = term_arity(t);
     if (n == 0) {
       write_piece(I, "%s", functor_name(t));
