@@ -14,7 +14,11 @@ ctest --preset release -j "$jobs"
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer ==" >&2
 cmake --preset asan-ubsan -DKVL_WERROR=ON >/dev/null
 cmake --build --preset asan-ubsan >&2
-ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 ctest --preset asan-ubsan -j "$jobs"
+# intercept_tls_get_addr=0: the leak checker misreads the dynamic TLS of
+# libraries loaded with dlopen (Qt plugins in the printing test), and its tracer
+# then crashes at exit (one run in five of that test); our code keeps no heap
+# pointers in dynamic TLS, so leaks are still found everywhere else.
+ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:intercept_tls_get_addr=0 ctest --preset asan-ubsan -j "$jobs"
 
 echo "== ThreadSanitizer ==" >&2
 cmake --preset tsan -DKVL_WERROR=ON >/dev/null
