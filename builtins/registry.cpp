@@ -49,9 +49,26 @@ constexpr BuiltinEntry PREDICATES[] = {
     {"bgreater", bi_bgreater},
 };
 
-// The handler of "korvalen" runs the top-level loop; its term and environment are ignored.
+// The handler of "korvalen" runs the top-level loop inside the running query;
+// its term and environment are ignored. The loop's own queries reuse the
+// engine's registers, which the running query gets back. The clauses the loop
+// stored lie on the heap above the running query, so the heap floor moves up
+// to keep them when that query releases its storage or backtracks; the loop
+// also leaves the interactive stacks of its own lines behind.
 int bi_korvalen(Interp& I, TermRef, Environment) {
+  Workspace& w = I.ws;
+  EngineState& engine = I.engine;
+  const Environment query_env = w.query_env;
+  const Environment global_env = w.global_env;
+  Binding* const trail_top = w.trail_top;
+  Frame* const frame_top = engine.frame_top;
   run_top_level(I);
+  w.heap_floor = w.heap_top;
+  w.query_env = query_env;
+  w.global_env = global_env;
+  w.trail_top = trail_top;
+  engine.frame_top = frame_top;
+  I.driver.interactive_continues = false;
   return 1;
 }
 

@@ -3,6 +3,8 @@
 // frame being retried.
 #include "core/solve.h"
 
+#include <algorithm>
+
 #include "builtins/registry.h"
 #include "builtins/run_actions.h"
 #include "console/conprint.h"
@@ -271,7 +273,9 @@ int solve(Interp& I, Clause* query) {
 
 int solve_goal(Interp& I, TermRef goal, int var_count) {
   Word* probe = I.engine.probe_query;
-  probe[0] = static_cast<Word>(var_count);
+  // A "#" declaration moves var_begin past slots still in use, which are then
+  // global: the count of local slots can come out below zero.
+  probe[0] = static_cast<Word>(std::max(var_count, 0));
   probe[1] = 0;
   probe[2] = reinterpret_cast<Word>(goal);
   probe[3] = 0;

@@ -73,8 +73,27 @@ std::byte* heap_alloc(Interp& I, std::size_t n) {
   return region;
 }
 
+namespace {
+
+// The index of the heap block holding a, or -1.
+int heap_block_index(const Workspace& w, const std::byte* a) {
+  for (std::size_t i = 0; i < w.heap_blocks.size(); ++i)
+    if (w.heap_blocks[i] && within(w.heap_blocks[i], a, w.heap_blocks[i] + w.limits.block_size)) return static_cast<int>(i);
+  return -1;
+}
+
+// Whether a lies below the heap floor: in an older block, or lower in its block.
+bool below_floor(const Workspace& w, const std::byte* a) {
+  const int block = heap_block_index(w, a);
+  const int floor_block = heap_block_index(w, w.heap_floor);
+  return block < floor_block || (block == floor_block && a < w.heap_floor);
+}
+
+}  // namespace
+
 void heap_set_top(Interp& I, std::byte* a) {
   Workspace& w = I.ws;
+  if (w.heap_floor && below_floor(w, a)) a = w.heap_floor;
   std::byte* block_end = w.heap_block_end;
   if (!within(block_end - w.limits.block_size, a, block_end)) {
     block_end = nullptr;

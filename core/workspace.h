@@ -99,6 +99,7 @@ struct Workspace {
   std::byte* heap_top = nullptr;         // next free byte
   std::byte* heap_block_end = nullptr;   // end of the block holding heap_top
   std::size_t heap_margin = 2 * HEAP_REQUEST_MAX; // room heap_set_top keeps free
+  std::byte* heap_floor = nullptr;       // heap_set_top goes no lower; null for none
 
   std::vector<std::unique_ptr<std::byte[]>> persistent; // never freed while running
 

@@ -136,9 +136,16 @@ Word probe_argument(Interp& I, int position, Word value, bool save_engine) {
       }
     }
   } catch (const Interrupted&) {
+    if (save_engine) {
+      // Inside a running query (an action of makeTerm or assertEq) the
+      // interrupt is that query's: it abandons the query, not a line. The
+      // stacks hold a half-made relation, so the next line starts afresh.
+      restore_registers(I, saved);
+      I.driver.interactive_continues = false;
+      throw;
+    }
     clear_interrupt(I.engine);
-    if (save_engine) restore_registers(I, saved);
-    else heap_set_top(I, saved.heap_top);
+    heap_set_top(I, saved.heap_top);
     conprint(I, "interrupted.\n");
     throw LineAbandoned{};
   }

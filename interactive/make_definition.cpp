@@ -89,7 +89,8 @@ int make_definition(Interp& I, Word left, Word* assert_slot, int D, bool as_acti
   }
   std::reverse(body.begin(), body.end());
   ev.goal_top = first;
-  const int var_count = w.var_next - w.var_begin;
+  // A "#" declaration may have moved var_begin past var_next.
+  const int var_count = std::max(w.var_next - w.var_begin, 0);
   ev.depth -= 2;
   w.var_next = ev.var_mark[D - 2];
 

@@ -164,5 +164,39 @@ TEST(Interrupt, AnInterruptedStrHookLetsTheLineBeRead) {
   EXPECT_NE(console.find("  X = 1\nyes.\n"), std::string::npos) << console;
 }
 
+// An action list that makeTerm runs inside a query: the evaluator solves the
+// argument spin(V, 0) at once, and that probe loops. The interrupt arrives as
+// the line "marker" is finished, just before the probe.
+class InterruptAfterMarker : public RecordingFrontEnd {
+ public:
+  void console_line_finished(const ConsoleLine& line) override {
+    RecordingFrontEnd::console_line_finished(line);
+    if (line.text == "marker\n") interp->engine.interrupt_requested.fetch_or(INTERRUPT_QUERY, std::memory_order_relaxed);
+  }
+  Interp* interp = nullptr;
+};
+
+TEST(Interrupt, AnInterruptedProbeInsideAQueryAbandonsThatQuery) {
+  ScratchDirectory scratch("kvl_interrupt_probe");
+  InterruptAfterMarker front_end;
+  Session session;
+  Interp I(front_end, session, {});
+  front_end.interp = &I;
+  const int status = run_until_end(I, [&] {
+    set_current_file(I, std::make_unique<InputFile>("test.kvl",
+                                                    "spin(Y, X) :- r.\nr :- r.\ndouble(Y, X) :- bplus(Y, X, X).\n"
+                                                    "act(_, _).\n!!\n#teach act .\n!0\n"
+                                                    "run(A) :- act(A, [marker, other, addTerm(0), makeTerm(spin), makeTerm(double)]).\n"
+                                                    "?- run(A).\np(1).\n?- p(X).\n"));
+    start_up(I);
+    run_console(I);
+  });
+  EXPECT_EQ(status, 0);
+  const std::string console = session.console_lines.joined();
+  EXPECT_NE(console.find("marker\nother"), std::string::npos) << console;
+  EXPECT_NE(console.find("interrupted.\n"), std::string::npos) << console;
+  EXPECT_NE(console.find("  X = 1\nyes.\n"), std::string::npos) << console;
+}
+
 }  // namespace
 }  // namespace kvl::test
