@@ -14,6 +14,7 @@
 #include "builtins/term_builtins.h"
 #include "core/copy.h"
 #include "core/driver.h"
+#include "core/solve.h"
 #include "core/interp.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/music_builtins.h"
@@ -56,18 +57,10 @@ constexpr BuiltinEntry PREDICATES[] = {
 // to keep them when that query releases its storage or backtracks; the loop
 // also leaves the interactive stacks of its own lines behind.
 int bi_korvalen(Interp& I, TermRef, Environment) {
-  Workspace& w = I.ws;
-  EngineState& engine = I.engine;
-  const Environment query_env = w.query_env;
-  const Environment global_env = w.global_env;
-  Binding* const trail_top = w.trail_top;
-  Frame* const frame_top = engine.frame_top;
+  const EngineRegisters saved = save_registers(I);
   run_top_level(I);
-  w.heap_floor = w.heap_top;
-  w.query_env = query_env;
-  w.global_env = global_env;
-  w.trail_top = trail_top;
-  engine.frame_top = frame_top;
+  I.ws.heap_floor = I.ws.heap_top;
+  restore_registers(I, saved);
   I.driver.interactive_continues = false;
   return 1;
 }

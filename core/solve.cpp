@@ -271,6 +271,18 @@ int solve(Interp& I, Clause* query) {
   }
 }
 
+EngineRegisters save_registers(Interp& I) {
+  return {I.ws.heap_top, I.ws.query_env, I.ws.global_env, I.engine.frame_top, I.ws.trail_top};
+}
+
+void restore_registers(Interp& I, const EngineRegisters& r) {
+  heap_set_top(I, r.heap_top);
+  I.ws.query_env = r.query_env;
+  I.ws.global_env = r.global_env;
+  I.engine.frame_top = r.frame_top;
+  I.ws.trail_top = r.trail_top;
+}
+
 int solve_goal(Interp& I, TermRef goal, int var_count) {
   Word* probe = I.engine.probe_query;
   // A "#" declaration moves var_begin past slots still in use, which are then

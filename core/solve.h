@@ -57,6 +57,20 @@ int solve(Interp& I, Clause* query);
 // Recomputes which cells need no trail after frame_top has changed.
 void update_untrailed_range(Interp& I);
 
+// The engine registers a query run inside another overwrites (a probe of the
+// evaluator, the korvalen action's top-level loop); the outer query gets them back.
+struct EngineRegisters {
+  std::byte* heap_top;
+  Environment query_env;
+  Environment global_env;
+  Frame* frame_top;
+  Binding* trail_top;
+};
+
+EngineRegisters save_registers(Interp& I);
+// The heap top is set back through heap_set_top, so it stays at a raised floor.
+void restore_registers(Interp& I, const EngineRegisters& r);
+
 // Runs a single goal through probe_query with the given variable count.
 int solve_goal(Interp& I, TermRef goal, int var_count);
 // solve_goal for the queries the system asks on the program's behalf while

@@ -83,27 +83,6 @@ bool has_named_variable(Interp& I, const Word* goal) {
 }
 
 
-// The engine registers a probe overwrites; saved when a query is running around it.
-struct EngineRegisters {
-  std::byte* heap_top;
-  Environment query_env;
-  Environment global_env;
-  Frame* frame_top;
-  Binding* trail_top;
-};
-
-EngineRegisters save_registers(Interp& I) {
-  return {I.ws.heap_top, I.ws.query_env, I.ws.global_env, I.engine.frame_top, I.ws.trail_top};
-}
-
-void restore_registers(Interp& I, const EngineRegisters& r) {
-  heap_set_top(I, r.heap_top);
-  I.ws.query_env = r.query_env;
-  I.ws.global_env = r.global_env;
-  I.engine.frame_top = r.frame_top;
-  I.ws.trail_top = r.trail_top;
-}
-
 // An argument whose only goal X has all inputs known: X is solved now. Returns
 // the argument to use: the ground result, or the value itself when X stays.
 Word probe_argument(Interp& I, int position, Word value, bool save_engine) {

@@ -71,6 +71,15 @@ class InterruptingFrontEnd : public RecordingFrontEnd {
   Interp* interp_ = nullptr;
 };
 
+// Runs program as the start-up file, then the typed lines; returns the exit status.
+int run_program(Interp& I, const char* program) {
+  return run_until_end(I, [&] {
+    set_current_file(I, std::make_unique<InputFile>("test.kvl", program));
+    start_up(I);
+    run_console(I);
+  });
+}
+
 TEST(Interrupt, AHundredInterruptedQueriesReleaseTheirStorageAndAnswersGoOn) {
   constexpr int ROUNDS = 100;
   ScratchDirectory scratch("kvl_interrupt");
@@ -78,11 +87,7 @@ TEST(Interrupt, AHundredInterruptedQueriesReleaseTheirStorageAndAnswersGoOn) {
   Session session;
   Interp I(front_end, session, {});
   front_end.attach(I);
-  const int status = run_until_end(I, [&] {
-    set_current_file(I, std::make_unique<InputFile>("test.kvl", "r. r :- r.\ns :- fail.\nq(7).\n"));
-    start_up(I);
-    run_console(I);
-  });
+  const int status = run_program(I, "r. r :- r.\ns :- fail.\nq(7).\n");
   EXPECT_EQ(status, 0);
   const std::string console = session.console_lines.joined();
   std::size_t interrupted = 0;
@@ -153,11 +158,7 @@ TEST(Interrupt, AnInterruptedStrHookLetsTheLineBeRead) {
   Interp I(front_end, session, {});
   front_end.interp = &I;
   front_end.typed = {"loop", "?- p(X)."};
-  const int status = run_until_end(I, [&] {
-    set_current_file(I, std::make_unique<InputFile>("test.kvl", "str(V, \"loop\") :- r, fail.\nr. r :- r.\np(1).\n"));
-    start_up(I);
-    run_console(I);
-  });
+  const int status = run_program(I, "str(V, \"loop\") :- r, fail.\nr. r :- r.\np(1).\n");
   EXPECT_EQ(status, 0);
   const std::string console = session.console_lines.joined();
   EXPECT_NE(console.find("interrupted.\n"), std::string::npos) << console;
@@ -182,15 +183,10 @@ TEST(Interrupt, AnInterruptedProbeInsideAQueryAbandonsThatQuery) {
   Session session;
   Interp I(front_end, session, {});
   front_end.interp = &I;
-  const int status = run_until_end(I, [&] {
-    set_current_file(I, std::make_unique<InputFile>("test.kvl",
-                                                    "spin(Y, X) :- r.\nr :- r.\ndouble(Y, X) :- bplus(Y, X, X).\n"
-                                                    "act(_, _).\n!!\n#teach act .\n!0\n"
-                                                    "run(A) :- act(A, [marker, other, addTerm(0), makeTerm(spin), makeTerm(double)]).\n"
-                                                    "?- run(A).\np(1).\n?- p(X).\n"));
-    start_up(I);
-    run_console(I);
-  });
+  const int status = run_program(I, "spin(Y, X) :- r.\nr :- r.\ndouble(Y, X) :- bplus(Y, X, X).\n"
+                                   "act(_, _).\n!!\n#teach act .\n!0\n"
+                                   "run(A) :- act(A, [marker, other, addTerm(0), makeTerm(spin), makeTerm(double)]).\n"
+                                   "?- run(A).\np(1).\n?- p(X).\n");
   EXPECT_EQ(status, 0);
   const std::string console = session.console_lines.joined();
   EXPECT_NE(console.find("marker\nother"), std::string::npos) << console;
