@@ -466,6 +466,22 @@ TEST_F(WindowTest, InputMethodTextIsTypedInCodePage932) {
   EXPECT_EQ(view()->inputLine(), "\x93\xfa\x96\x7b\x8c\xea");
 }
 
+// A double-byte character goes as a whole: one byte removed would leave a
+// lone lead byte that the interpreter reads together with what comes next.
+TEST_F(WindowTest, BackspaceRemovesAWholeDoubleByteCharacter) {
+  open("id(X, X).\n");
+  QTest::keyClicks(view(), QStringLiteral("?- id(X, \""));
+  QInputMethodEvent event;
+  event.setCommitString(QStringLiteral("日本"));
+  QCoreApplication::sendEvent(view(), &event);
+  QTest::keyClick(view(), Qt::Key_Backspace);
+  EXPECT_EQ(view()->inputLine(), "?- id(X, \"\x93\xfa");
+  QTest::keyClicks(view(), QStringLiteral("\")."));
+  QTest::keyClick(view(), Qt::Key_Return);
+  ASSERT_TRUE(settle());
+  EXPECT_NE(console().find("  X = \"\x93\xfa\"\nyes.\n"), std::string::npos) << console();
+}
+
 TEST_F(WindowTest, TheTimerRunsTheIntervalClauses) {
   open("interval(X) :- write(\"tick\\n\").\n");
   ASSERT_TRUE(waitUntil([this] { return console().find("tick\n") != std::string::npos; }, 3000)) << console();

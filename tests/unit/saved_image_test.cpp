@@ -222,6 +222,38 @@ TEST_F(ImageFileTest, ARecordCutShortCountsAsTheEndOfTheFile) {
   EXPECT_EQ(console().substr(before.size()), "load 0\n");
 }
 
+// Sizes above 255 need both bytes of the width and the height: a record read
+// with the wrong size would end at the wrong place and show the wrong block.
+TEST_F(ImageFileTest, RecordsWiderOrHigherThan255PixelsLoadAndShowWhole) {
+  struct Case {
+    int w, h;
+  };
+  const Case cases[] = {{300, 2}, {2, 300}, {3, 3}};
+  std::vector<Bytes> saved;
+  for (const Case& c : cases) {
+    Bytes pixels(static_cast<std::size_t>(c.w * c.h));
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 5 % 8);
+    save_image(I(), pixels.data(), c.w, c.h);
+    saved.push_back(pixels);
+  }
+  t_ = std::make_unique<TestInterp>();
+  t_->start("");
+  std::vector<TermRef> refs;
+  for (TermRef ref; (ref = load_next_image(I(), "b.out"));) refs.push_back(ref);
+  ASSERT_EQ(refs.size(), 3u);
+  EXPECT_EQ(position_of(refs[1]), 8 + 2 * 113);   // 300 pixels a row take 113 bytes
+  EXPECT_EQ(position_of(refs[2]), 234 + 8 + 300);  // 2 pixels a row take 1 byte
+  for (TermRef ref : refs) show_image(I(), 0, 0, ref);
+  const std::vector<DrawItem> items = t_->session.drawing.items();
+  ASSERT_EQ(items.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(items[i].x1, cases[i].w);
+    EXPECT_EQ(items[i].y1, cases[i].h);
+    EXPECT_EQ(items[i].pixels, saved[i]);
+  }
+}
+
 TEST_F(ImageFileTest, AHeaderCutShortCountsAsTheEndOfTheFile) {
   write_file({0, 0, 0, 0, 32});
   EXPECT_EQ(load_next_image(I(), "b.out"), nullptr);
