@@ -14,8 +14,8 @@
 #include "builtins/term_builtins.h"
 #include "core/copy.h"
 #include "core/driver.h"
-#include "core/solve.h"
 #include "core/interp.h"
+#include "core/nested_query.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/music_builtins.h"
 #include "interactive/definitions.h"
@@ -53,14 +53,13 @@ constexpr BuiltinEntry PREDICATES[] = {
 // The handler of "korvalen" runs the top-level loop inside the running query;
 // its term and environment are ignored. The loop's own queries reuse the
 // engine's registers, which the running query gets back. The clauses the loop
-// stored lie on the heap above the running query, so the heap floor moves up
-// to keep them when that query releases its storage or backtracks; the loop
-// also leaves the interactive stacks of its own lines behind.
+// stored lie on the heap above the running query, so they are kept when that
+// query releases its storage or backtracks; the loop also leaves the
+// interactive stacks of its own lines behind.
 int bi_korvalen(Interp& I, TermRef, Environment) {
-  const EngineRegisters saved = save_registers(I);
+  NestedQuery loop(I);
+  loop.keep_storage();
   run_top_level(I);
-  I.ws.heap_floor = I.ws.heap_top;
-  restore_registers(I, saved);
   I.driver.interactive_continues = false;
   return 1;
 }

@@ -10,6 +10,7 @@
 #include "console/conprint.h"
 #include "core/front_end.h"
 #include "core/interp.h"
+#include "core/nested_query.h"
 #include "core/solve.h"
 #include "core/unify.h"
 #include "interactive/evaluator.h"
@@ -248,38 +249,35 @@ TermRef list_to_term(Interp& I, TermRef list, Environment env) {
 void query_interval(Interp& I) {
   Workspace& w = I.ws;
   if (w.var_next >= VAR_AREA_SIZE) return;
-  std::byte* const mark = w.heap_top;
+  NestedQuery query(I);
   Word* goal = heap_words(I, 3);
   goal[0] = reinterpret_cast<Word>(premade_atom(I, ATOM_INTERVAL));
   goal[1] = reinterpret_cast<Word>(&w.var_area[w.var_next]);
   goal[2] = 0;
-  solve_hook_goal(I, goal, w.var_next - w.var_begin + 1);
-  heap_set_top(I, mark);
+  query.solve_goal(goal, w.var_next - w.var_begin + 1);
 }
 
 int input_line_hook(Interp& I) {
   Workspace& w = I.ws;
   const char* line = I.reader.line;
   if (line[0] == '\n' || w.var_next >= VAR_AREA_SIZE) return 0;
-  std::byte* const before_goal = w.heap_top;
-  const std::size_t length = std::strcspn(line, "\n");
-  Word* text = heap_words(I, 1 + (length + sizeof(Word)) / sizeof(Word));
-  text[0] = STRING_TAG;
-  std::memcpy(text + 1, line, length);
-  reinterpret_cast<char*>(text + 1)[length] = '\0';
-  Word* goal = heap_words(I, 4);
-  goal[0] = reinterpret_cast<Word>(premade_atom(I, ATOM_STR));
-  goal[1] = reinterpret_cast<Word>(&w.var_area[w.var_next]);
-  goal[2] = reinterpret_cast<Word>(text);
-  goal[3] = 0;
-  std::byte* const before_query = w.heap_top;
-  if (!solve_hook_goal(I, goal, w.var_next - w.var_begin + 1)) {
-    heap_set_top(I, before_goal);
-    return 0;
+  TermRef value = nullptr;
+  {
+    NestedQuery query(I);
+    const std::size_t length = std::strcspn(line, "\n");
+    Word* text = heap_words(I, 1 + (length + sizeof(Word)) / sizeof(Word));
+    text[0] = STRING_TAG;
+    std::memcpy(text + 1, line, length);
+    reinterpret_cast<char*>(text + 1)[length] = '\0';
+    Word* goal = heap_words(I, 4);
+    goal[0] = reinterpret_cast<Word>(premade_atom(I, ATOM_STR));
+    goal[1] = reinterpret_cast<Word>(&w.var_area[w.var_next]);
+    goal[2] = reinterpret_cast<Word>(text);
+    goal[3] = 0;
+    if (!query.solve_goal(goal, w.var_next - w.var_begin + 1)) return 0;
+    temp_reset(I);
+    value = fixterm(I, reinterpret_cast<TermRef>(goal[1]), w.query_env);
   }
-  temp_reset(I);
-  TermRef value = fixterm(I, reinterpret_cast<TermRef>(goal[1]), w.query_env);
-  heap_set_top(I, before_query);
   if (value) push_constant_value(I, copy_ground(I, value));
   return 1;
 }

@@ -72,30 +72,6 @@ bool may_have_alternative(const Workspace& w, const ClauseEntry* candidate, cons
 
 enum class Step { next_goal, try_candidate, retry, backtrack };
 
-// A solve run inside another (a probe of the evaluator) gives the outer run
-// its untrailed range back when it returns.
-class UntrailedRangeScope {
- public:
-  explicit UntrailedRangeScope(Interp& I)
-      : I_(I), from_(I.ws.untrailed_from), to_(I.ws.untrailed_to), query_env_end_(I.engine.query_env_end) {}
-  ~UntrailedRangeScope() {
-    I_.ws.untrailed_from = from_;
-    I_.ws.untrailed_to = to_;
-    I_.engine.query_env_end = query_env_end_;
-  }
-  UntrailedRangeScope(const UntrailedRangeScope&) = delete;
-  UntrailedRangeScope& operator=(const UntrailedRangeScope&) = delete;
-
- private:
-  Interp& I_;
-  Binding* from_;
-  Binding* to_;
-  Environment query_env_end_;
-};
-
-}  // namespace
-
-namespace {
 
 // The end of the heap block that holds p, or null.
 std::byte* end_of_block_holding(const Workspace& w, const std::byte* p) {
@@ -125,7 +101,6 @@ int solve(Interp& I, Clause* query) {
   Workspace& w = I.ws;
   EngineState& engine = I.engine;
   Frame*& frame_top = engine.frame_top;
-  const UntrailedRangeScope range_scope(I);
 
   w.global_env = reinterpret_cast<Environment>(w.heap_top);
   heap_set_top(I, end_of(w.global_env, static_cast<Word>(w.var_begin)));
@@ -268,39 +243,6 @@ int solve(Interp& I, Clause* query) {
         step = candidate ? Step::retry : Step::try_candidate;
         break;
     }
-  }
-}
-
-EngineRegisters save_registers(Interp& I) {
-  return {I.ws.heap_top, I.ws.query_env, I.ws.global_env, I.engine.frame_top, I.ws.trail_top};
-}
-
-void restore_registers(Interp& I, const EngineRegisters& r) {
-  heap_set_top(I, r.heap_top);
-  I.ws.query_env = r.query_env;
-  I.ws.global_env = r.global_env;
-  I.engine.frame_top = r.frame_top;
-  I.ws.trail_top = r.trail_top;
-}
-
-int solve_goal(Interp& I, TermRef goal, int var_count) {
-  Word* probe = I.engine.probe_query;
-  // A "#" declaration moves var_begin past slots still in use, which are then
-  // global: the count of local slots can come out below zero.
-  probe[0] = static_cast<Word>(std::max(var_count, 0));
-  probe[1] = 0;
-  probe[2] = reinterpret_cast<Word>(goal);
-  probe[3] = 0;
-  return solve(I, reinterpret_cast<Clause*>(probe));
-}
-
-int solve_hook_goal(Interp& I, TermRef goal, int var_count) {
-  try {
-    return solve_goal(I, goal, var_count);
-  } catch (const Interrupted&) {
-    clear_interrupt(I.engine);
-    conprint(I, "interrupted.\n");
-    return 0;
   }
 }
 

@@ -35,7 +35,6 @@ struct EngineState {
   int nesting = 0;                          // depth of the recursive term routines
   std::vector<unsigned char> unify_levels;  // marks of pairs unify entered through a last argument
   int unify_level_count = 0;                // entries of unify_levels in use
-  Word probe_query[4] = {};                 // one-goal query record: count, head, goal, null
 };
 
 // Thrown out of the engine when an interrupt was requested; the running step
@@ -51,33 +50,13 @@ inline void clear_interrupt(EngineState& engine) {
 }
 
 // Proves the goals of query. Returns 1 (bindings stay, read through
-// query_env) or 0. The caller releases the heap afterwards.
+// query_env) or 0. The caller releases the heap afterwards. A query run
+// inside another goes through NestedQuery (core/nested_query.h), which gives
+// the enclosing query its registers back.
 int solve(Interp& I, Clause* query);
 
 // Recomputes which cells need no trail after frame_top has changed.
 void update_untrailed_range(Interp& I);
-
-// The engine registers a query run inside another overwrites (a probe of the
-// evaluator, the korvalen action's top-level loop); the outer query gets them back.
-struct EngineRegisters {
-  std::byte* heap_top;
-  Environment query_env;
-  Environment global_env;
-  Frame* frame_top;
-  Binding* trail_top;
-};
-
-EngineRegisters save_registers(Interp& I);
-// The heap top is set back through heap_set_top, so it stays at a raised floor.
-void restore_registers(Interp& I, const EngineRegisters& r);
-
-// Runs a single goal through probe_query with the given variable count.
-int solve_goal(Interp& I, TermRef goal, int var_count);
-// solve_goal for the queries the system asks on the program's behalf while
-// it reads or waits (the str hook, interval ticks, clicks): an interrupt
-// abandons the query with "interrupted." and counts as a failure, so the
-// caller releases its storage and goes on.
-int solve_hook_goal(Interp& I, TermRef goal, int var_count);
 
 // Writes a diagnostic line when tracing is on.
 void trace(Interp& I, const char* text);

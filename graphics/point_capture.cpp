@@ -12,7 +12,7 @@
 #include "core/front_end.h"
 #include "core/interp.h"
 #include "core/program_end.h"
-#include "core/solve.h"
+#include "core/nested_query.h"
 #include "interactive/evaluator.h"
 
 namespace kvl {
@@ -69,20 +69,16 @@ void deliver_image(Interp& I) {
 TermRef ask_point(Interp& I, int x, int y) {
   Workspace& w = I.ws;
   if (w.var_next >= VAR_AREA_SIZE) return nullptr;
-  std::byte* const mark = w.heap_top;
+  NestedQuery query(I);
   Word* goal = heap_words(I, 5);
   goal[0] = reinterpret_cast<Word>(I.registry.point_atom);
   goal[1] = reinterpret_cast<Word>(&w.var_area[w.var_next]);
   goal[2] = reinterpret_cast<Word>(make_int(I, x));
   goal[3] = reinterpret_cast<Word>(make_int(I, y));
   goal[4] = 0;
-  TermRef value = nullptr;
-  if (solve_hook_goal(I, goal, w.var_next - w.var_begin + 1)) {
-    temp_reset(I);
-    value = fixterm(I, reinterpret_cast<TermRef>(goal[1]), w.query_env);
-  }
-  heap_set_top(I, mark);
-  return value;
+  if (!query.solve_goal(goal, w.var_next - w.var_begin + 1)) return nullptr;
+  temp_reset(I);
+  return fixterm(I, reinterpret_cast<TermRef>(goal[1]), w.query_env);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "console/conprint.h"
 #include "core/copy.h"
 #include "core/interp.h"
+#include "core/nested_query.h"
 #include "core/unify.h"
 #include "graphics/point_capture.h"
 #include "interactive/definitions.h"
@@ -85,7 +86,9 @@ bool has_named_variable(Interp& I, const Word* goal) {
 
 // An argument whose only goal X has all inputs known: X is solved now. Returns
 // the argument to use: the ground result, or the value itself when X stays.
-Word probe_argument(Interp& I, int position, Word value, bool save_engine) {
+// An interrupt ends the probe; on an interactive line it abandons the line,
+// inside a running query (makeTerm, assertEq) the value stays as it is.
+Word probe_argument(Interp& I, int position, Word value, bool in_query) {
   EvaluatorState& ev = I.evaluator;
   Workspace& w = I.ws;
   const int d = ev.depth;
@@ -94,12 +97,10 @@ Word probe_argument(Interp& I, int position, Word value, bool save_engine) {
   const int var_count = ev.var_mark[d] - w.var_begin;
   ev.goal_mark[d] = ev.goal_top;
   ev.var_mark[d] = w.var_next;
-  const EngineRegisters saved = save_registers(I);
   Word argument = value;
-  try {
-    if (!solve_goal(I, goal, var_count)) {
-      conprint(I, "I don't know the argument %d.\n", position);
-    } else {
+  {
+    NestedQuery probe(I);
+    if (probe.solve_goal(goal, var_count)) {
       temp_reset(I);
       TermRef fixed = fixterm(I, reinterpret_cast<TermRef>(value), w.query_env);
       if (!fixed) {
@@ -113,23 +114,12 @@ Word probe_argument(Interp& I, int position, Word value, bool save_engine) {
           remove_goal(ev, x_index);
         }
       }
+    } else if (!probe.interrupted()) {
+      conprint(I, "I don't know the argument %d.\n", position);
+    } else if (!in_query) {
+      throw LineAbandoned{};
     }
-  } catch (const Interrupted&) {
-    if (save_engine) {
-      // Inside a running query (an action of makeTerm or assertEq) the
-      // interrupt is that query's: it abandons the query, not a line. The
-      // stacks hold a half-made relation, so the next line starts afresh.
-      restore_registers(I, saved);
-      I.driver.interactive_continues = false;
-      throw;
-    }
-    clear_interrupt(I.engine);
-    heap_set_top(I, saved.heap_top);
-    conprint(I, "interrupted.\n");
-    throw LineAbandoned{};
   }
-  if (save_engine) restore_registers(I, saved);
-  else heap_set_top(I, saved.heap_top);
   --ev.depth;
   return argument;
 }
@@ -358,7 +348,7 @@ bool push_output_variable(Interp& I) {
   return push_value(I, reinterpret_cast<Word>(slot));
 }
 
-bool apply_relation(Interp& I, int k, Word* out, bool save_engine) {
+bool apply_relation(Interp& I, int k, Word* out, bool in_query) {
   EvaluatorState& ev = I.evaluator;
   if (k + 2 > static_cast<int>(HEAP_REQUEST_MAX / sizeof(Word))) {
     conprint(I, "Too many arguments in one term.\n");
@@ -367,7 +357,7 @@ bool apply_relation(Interp& I, int k, Word* out, bool save_engine) {
   // Inside a running query the heap is released after the answer, while the
   // goal stays on the stack: such goals are kept in persistent storage.
   auto words = [&](std::size_t count) {
-    return save_engine ? reinterpret_cast<Word*>(persistent_alloc(I, count * sizeof(Word))) : heap_words(I, count);
+    return in_query ? reinterpret_cast<Word*>(persistent_alloc(I, count * sizeof(Word))) : heap_words(I, count);
   };
   Word* goal = words(static_cast<std::size_t>(k) + 2);
   goal[0] = pop_value(I);
@@ -398,7 +388,7 @@ bool apply_relation(Interp& I, int k, Word* out, bool save_engine) {
       goal[i] = v;
       pop_value(I);
     } else {
-      goal[i] = probe_argument(I, i - 1, v, save_engine);
+      goal[i] = probe_argument(I, i - 1, v, in_query);
     }
   }
   goal[1] = reinterpret_cast<Word>(out);

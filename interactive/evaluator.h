@@ -37,9 +37,9 @@ bool push_constant_value(Interp& I, TermRef term);
 bool push_output_variable(Interp& I);
 
 // Builds the goal f(out, a2, ..., ak) from the stack and pushes it on the
-// goal stack. With save_engine, a probe saves and restores the engine
-// registers (a query is running around it). False when a stack is full.
-bool apply_relation(Interp& I, int k, Word* out, bool save_engine);
+// goal stack. in_query: a query is running around it (makeTerm, assertEq),
+// so the goal is kept in persistent storage. False when a stack is full.
+bool apply_relation(Interp& I, int k, Word* out, bool in_query);
 
 // The "=" operator on the two top values. Returns 1 when a definition was made.
 int assign_operator(Interp& I, bool as_action);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -124,6 +125,36 @@ TEST(WindowEvents, ATickRunsIntervalWhenTheProgramDefinesIt) {
   run.settle();
   run.stop();
   EXPECT_NE(run.t.console().find("tick\n"), std::string::npos) << run.t.console();
+}
+
+// A tick or a click handled while `read` waits inside a query runs a query of
+// its own; the waiting query must keep its choice point and bindings.
+TEST(WindowEvents, AQueryWaitingInReadSurvivesATickOrAClick) {
+  struct Case {
+    const char* name;
+    std::function<bool(InputChannel&)> offer;
+  };
+  const Case cases[] = {
+      {"tick", [](InputChannel& channel) { return channel.offer_tick(); }},
+      {"click", [](InputChannel& channel) { return channel.offer_click(40, 50, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowedRun run("p(1). p(2). q(2).\ninterval(V) :- write(\"tick\\n\").\npoint(hit, X, Y) :- write(\"hit\\n\").\n");
+    run.settle();
+    type_line(run.channel, "?- p(X), read(S), q(X).");
+    run.settle();
+    while (!c.offer(run.channel)) std::this_thread::sleep_for(50us);
+    run.settle();
+    type_line(run.channel, "first");
+    run.settle();
+    type_line(run.channel, "second");
+    run.settle();
+    run.stop();
+    const std::string console = run.t.console();
+    EXPECT_NE(console.find(c.name == std::string("tick") ? "tick\n" : "hit\n"), std::string::npos) << console;
+    EXPECT_NE(console.find("  X = 2\n  S = \"second\"\nyes.\n"), std::string::npos) << console;
+  }
 }
 
 TEST(WindowEvents, AGridCommitIsSavedDrawnAndPushed) {

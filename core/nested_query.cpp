@@ -1,0 +1,55 @@
+// Queries run inside other queries: saving and restoring the engine
+// registers, and interrupts that end only the nested query.
+#include "core/nested_query.h"
+
+#include <algorithm>
+
+#include "console/conprint.h"
+#include "core/interp.h"
+
+namespace kvl {
+
+NestedQuery::NestedQuery(Interp& I)
+    : I_(I),
+      heap_top_(I.ws.heap_top),
+      query_env_(I.ws.query_env),
+      global_env_(I.ws.global_env),
+      query_env_end_(I.engine.query_env_end),
+      frame_top_(I.engine.frame_top),
+      trail_top_(I.ws.trail_top),
+      untrailed_from_(I.ws.untrailed_from),
+      untrailed_to_(I.ws.untrailed_to) {}
+
+NestedQuery::~NestedQuery() {
+  Workspace& w = I_.ws;
+  if (keep_storage_) w.heap_floor = w.heap_top;
+  // heap_set_top stays at a raised floor, so kept storage is not released.
+  heap_set_top(I_, heap_top_);
+  w.query_env = query_env_;
+  w.global_env = global_env_;
+  I_.engine.query_env_end = query_env_end_;
+  I_.engine.frame_top = frame_top_;
+  w.trail_top = trail_top_;
+  w.untrailed_from = untrailed_from_;
+  w.untrailed_to = untrailed_to_;
+}
+
+int NestedQuery::solve_goal(TermRef goal, int var_count) {
+  // A "#" declaration moves var_begin past slots still in use, which are then
+  // global: the count of local slots can come out below zero.
+  query_[0] = static_cast<Word>(std::max(var_count, 0));
+  query_[1] = 0;
+  query_[2] = reinterpret_cast<Word>(goal);
+  query_[3] = 0;
+  interrupted_ = false;
+  try {
+    return solve(I_, reinterpret_cast<Clause*>(query_));
+  } catch (const Interrupted&) {
+    clear_interrupt(I_.engine);
+    conprint(I_, "interrupted.\n");
+    interrupted_ = true;
+    return 0;
+  }
+}
+
+}  // namespace kvl
