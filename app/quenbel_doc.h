@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/window_front_end.h"
-#include "core/interpreter_run.h"
-#include "core/session.h"
+#include "toplevel/interpreter_run.h"
+#include "toplevel/session.h"
 
 class CQuenbelDoc : public QObject {
   Q_OBJECT

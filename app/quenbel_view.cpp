@@ -14,10 +14,10 @@
 
 #include "app/pixel_art.h"
 #include "app/quenbel_doc.h"
-#include "core/interpreter_run.h"
 #include "graphics/render/render_drawing.h"
 #include "reader/input_file.h"
 #include "reader/text_encoding.h"
+#include "toplevel/interpreter_run.h"
 
 namespace {
 

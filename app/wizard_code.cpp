@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/session.h"
+#include "toplevel/session.h"
 
 namespace kvl {
 

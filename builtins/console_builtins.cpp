@@ -7,8 +7,8 @@
 
 #include "console/conprint.h"
 #include "core/front_end.h"
-#include "core/interp.h"
 #include "core/unify.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

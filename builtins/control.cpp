@@ -2,7 +2,7 @@
 // of every goal called since.
 #include "builtins/control.h"
 
-#include "core/interp.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/interp.h"
 #include "core/unify.h"
 #include "reader/text_encoding.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

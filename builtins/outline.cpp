@@ -4,8 +4,8 @@
 #include "builtins/outline.h"
 
 #include "console/conprint.h"
-#include "core/interp.h"
 #include "core/unify.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

@@ -9,16 +9,17 @@
 #include "builtins/console_builtins.h"
 #include "builtins/control.h"
 #include "builtins/file_builtins.h"
+#include "builtins/graphics_builtins.h"
+#include "builtins/music_builtins.h"
 #include "builtins/outline.h"
 #include "builtins/strings.h"
 #include "builtins/term_builtins.h"
 #include "core/copy.h"
-#include "core/driver.h"
-#include "core/interp.h"
 #include "core/nested_query.h"
-#include "graphics/graphics_builtins.h"
-#include "graphics/music_builtins.h"
 #include "interactive/definitions.h"
+#include "toplevel/driver.h"
+#include "toplevel/interp.h"
+#include "toplevel/system_queries.h"
 
 namespace kvl {
 
@@ -49,20 +50,6 @@ constexpr BuiltinEntry PREDICATES[] = {
     {"savedimage", bi_savedimage},
     {"bgreater", bi_bgreater},
 };
-
-// The handler of "korvalen" runs the top-level loop inside the running query;
-// its term and environment are ignored. The loop's own queries reuse the
-// engine's registers, which the running query gets back. The clauses the loop
-// stored lie on the heap above the running query, so they are kept when that
-// query releases its storage or backtracks; the loop also leaves the
-// interactive stacks of its own lines behind.
-int bi_korvalen(Interp& I, TermRef, Environment) {
-  NestedQuery loop(I);
-  loop.keep_storage();
-  run_top_level(I);
-  I.driver.interactive_continues = false;
-  return 1;
-}
 
 struct ActionEntry {
   const char* name;

@@ -5,10 +5,10 @@
 #include "builtins/registry.h"
 #include "console/conprint.h"
 #include "core/front_end.h"
-#include "core/interp.h"
 #include "core/unify.h"
 #include "reader/saved_image.h"
 #include "reader/term_writer.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/interp.h"
 #include "core/unify.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

@@ -1,26 +1,39 @@
-// makeTerm, assertEq, addTerm and addVar: the evaluator's token evaluation,
-// relation application and "=" operator as items of an action list.
+// Built-ins that make terms and clauses: asserta and =.., and the actions
+// makeTerm, assertEq, addTerm and addVar (the evaluator's token evaluation,
+// relation application and "=" operator as items of an action list).
 #include "builtins/term_builtins.h"
 
 #include <cstring>
 
-#include "builtins/arithmetic.h"
 #include "builtins/registry.h"
 #include "console/conprint.h"
 #include "core/copy.h"
-#include "core/interp.h"
+#include "core/eval_int.h"
 #include "core/unify.h"
 #include "interactive/evaluator.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 
 namespace {
 
-bool is_atom_head(Word head) { return head != 0 && head != INT_TAG && head != STRING_TAG && head != IMAGE_TAG; }
-
 // The copy outlives the query that runs the action (its heap storage is
 // released after the answer), so it is made in persistent storage.
 std::byte* fix_persistently(Interp& I, std::size_t n) { return persistent_alloc(I, n); }
+
+
+// Tells why a clause cannot be stored under `head`, or returns false when it can.
+bool refuse_head(Interp& I, const Word* head) {
+  if (is_var(I.ws, head) || head[0] == 0 || is_leaf(head)) {
+    conprint(I, "A clause head must be an atom or a compound term.\n");
+    return true;
+  }
+  if (is_predicate_builtin(I, head[0])) {
+    conprint(I, "The built-in predicate %s cannot be given clauses.\n", functor_name(head));
+    return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -93,6 +106,33 @@ int bi_addVar(Interp& I, TermRef item, Environment env) {
   }
   w.var_area[w.var_next] = reinterpret_cast<Word>(heap_copy_string(I, name, std::strlen(name)));
   return push_value(I, reinterpret_cast<Word>(&w.var_area[w.var_next++])) ? 1 : 0;
+}
+
+int bi_asserta(Interp& I, TermRef goal, Environment env) {
+  if (!goal[1]) return 0;
+  Clause* clause = clausify(I, reinterpret_cast<TermRef>(goal[1]), env);
+  if (!clause) return 0;
+  TermRef* slots = clause->goal_slots();
+  if (!clause->head) {
+    if (!slots[0] || slots[1]) return 0;
+    clause->head = slots[0];
+    slots[0] = nullptr;
+  }
+  if (refuse_head(I, clause->head)) return 0;
+  add_entry_first(I, reinterpret_cast<Atom*>(clause->head[0]), clause, persistent_alloc);
+  return 1;
+}
+
+int bi_univ(Interp& I, TermRef goal, Environment env) {
+  Workspace& w = I.ws;
+  if (!goal[1] || !goal[2]) return 0;
+  w.var_next = w.var_begin;
+  TermRef built = list_to_term(I, reinterpret_cast<TermRef>(goal[2]), env);
+  if (!built) return 0;
+  const int n = w.var_next - w.var_begin;
+  Environment aliases = reinterpret_cast<Environment>(heap_alloc(I, static_cast<std::size_t>(n) * sizeof(Binding)));
+  bind_aliases(I, aliases, n);
+  return unify(I, reinterpret_cast<TermRef>(goal[1]), env, built, aliases);
 }
 
 }  // namespace kvl

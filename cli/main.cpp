@@ -9,11 +9,11 @@
 #include "cli/options.h"
 #include "cli/picture.h"
 #include "cli/terminal_front_end.h"
-#include "core/driver.h"
-#include "core/interp.h"
-#include "core/interpreter_thread.h"
 #include "core/program_end.h"
-#include "core/session.h"
+#include "toplevel/driver.h"
+#include "toplevel/interp.h"
+#include "toplevel/interpreter_thread.h"
+#include "toplevel/session.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/front_end.h"
-#include "core/interp.h"
 #include "core/program_end.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

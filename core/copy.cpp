@@ -9,11 +9,9 @@
 #include "builtins/registry.h"
 #include "console/conprint.h"
 #include "core/front_end.h"
-#include "core/interp.h"
-#include "core/nested_query.h"
 #include "core/solve.h"
 #include "core/unify.h"
-#include "interactive/evaluator.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 
@@ -28,13 +26,11 @@ Word* persistent_words(Interp& I, std::size_t count) {
 // A copy of an integer, string or image record made with `alloc`.
 TermRef copy_leaf(Interp& I, const Word* t, Allocator alloc) {
   std::size_t words = 2;
-  if (t[0] == STRING_TAG) words = 1 + (std::strlen(string_text(t)) + sizeof(Word)) / sizeof(Word);
+  if (t[0] == STRING_TAG) words = string_record_words(std::strlen(string_text(t)));
   auto* copy = reinterpret_cast<Word*>(alloc(I, words * sizeof(Word)));
   std::memcpy(copy, t, words * sizeof(Word));
   return copy;
 }
-
-bool is_leaf(const Word* t) { return t[0] == INT_TAG || t[0] == STRING_TAG || t[0] == IMAGE_TAG; }
 
 // The fresh slot standing for the unbound variable (var, env), made if needed.
 TermRef fresh_slot(Interp& I, TermRef var, Environment env) {
@@ -99,19 +95,6 @@ TermRef fix(Interp& I, TermRef term, Environment env, int depth) {
   }
   copy[n + 1] = 0;
   return copy;
-}
-
-// Tells why a clause cannot be stored under `head`, or returns false when it can.
-bool refuse_head(Interp& I, const Word* head) {
-  if (is_var(I.ws, head) || head[0] == 0 || is_leaf(head)) {
-    conprint(I, "A clause head must be an atom or a compound term.\n");
-    return true;
-  }
-  if (is_predicate_builtin(I, head[0])) {
-    conprint(I, "The built-in predicate %s cannot be given clauses.\n", functor_name(head));
-    return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -244,69 +227,6 @@ TermRef list_to_term(Interp& I, TermRef list, Environment env) {
   if (deref(w, functor, functor_env)) return nullptr;
   record[0] = functor[0];
   return record;
-}
-
-void query_interval(Interp& I) {
-  Workspace& w = I.ws;
-  if (w.var_next >= VAR_AREA_SIZE) return;
-  NestedQuery query(I);
-  Word* goal = heap_words(I, 3);
-  goal[0] = reinterpret_cast<Word>(premade_atom(I, ATOM_INTERVAL));
-  goal[1] = reinterpret_cast<Word>(&w.var_area[w.var_next]);
-  goal[2] = 0;
-  query.solve_goal(goal, w.var_next - w.var_begin + 1);
-}
-
-int input_line_hook(Interp& I) {
-  Workspace& w = I.ws;
-  const char* line = I.reader.line;
-  if (line[0] == '\n' || w.var_next >= VAR_AREA_SIZE) return 0;
-  TermRef value = nullptr;
-  {
-    NestedQuery query(I);
-    const std::size_t length = std::strcspn(line, "\n");
-    Word* text = heap_words(I, 1 + (length + sizeof(Word)) / sizeof(Word));
-    text[0] = STRING_TAG;
-    std::memcpy(text + 1, line, length);
-    reinterpret_cast<char*>(text + 1)[length] = '\0';
-    Word* goal = heap_words(I, 4);
-    goal[0] = reinterpret_cast<Word>(premade_atom(I, ATOM_STR));
-    goal[1] = reinterpret_cast<Word>(&w.var_area[w.var_next]);
-    goal[2] = reinterpret_cast<Word>(text);
-    goal[3] = 0;
-    if (!query.solve_goal(goal, w.var_next - w.var_begin + 1)) return 0;
-    temp_reset(I);
-    value = fixterm(I, reinterpret_cast<TermRef>(goal[1]), w.query_env);
-  }
-  if (value) push_constant_value(I, copy_ground(I, value));
-  return 1;
-}
-
-int bi_asserta(Interp& I, TermRef goal, Environment env) {
-  if (!goal[1]) return 0;
-  Clause* clause = clausify(I, reinterpret_cast<TermRef>(goal[1]), env);
-  if (!clause) return 0;
-  TermRef* slots = clause->goal_slots();
-  if (!clause->head) {
-    if (!slots[0] || slots[1]) return 0;
-    clause->head = slots[0];
-    slots[0] = nullptr;
-  }
-  if (refuse_head(I, clause->head)) return 0;
-  add_entry_first(I, reinterpret_cast<Atom*>(clause->head[0]), clause, persistent_alloc);
-  return 1;
-}
-
-int bi_univ(Interp& I, TermRef goal, Environment env) {
-  Workspace& w = I.ws;
-  if (!goal[1] || !goal[2]) return 0;
-  w.var_next = w.var_begin;
-  TermRef built = list_to_term(I, reinterpret_cast<TermRef>(goal[2]), env);
-  if (!built) return 0;
-  const int n = w.var_next - w.var_begin;
-  Environment aliases = reinterpret_cast<Environment>(heap_alloc(I, static_cast<std::size_t>(n) * sizeof(Binding)));
-  bind_aliases(I, aliases, n);
-  return unify(I, reinterpret_cast<TermRef>(goal[1]), env, built, aliases);
 }
 
 }  // namespace kvl

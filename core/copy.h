@@ -29,12 +29,4 @@ TermRef copy_ground(Interp& I, TermRef term);
 // Builds F(A1, ..., An) from [F, A1, ..., An]; null when impossible.
 TermRef list_to_term(Interp& I, TermRef list, Environment env);
 
-// The system queries: interval(V) on the timer, str(V, S) for each line read.
-void query_interval(Interp& I);
-int input_line_hook(Interp& I);
-
-// Predicate built-ins asserta(C) and T =.. L.
-int bi_asserta(Interp& I, TermRef goal, Environment env);
-int bi_univ(Interp& I, TermRef goal, Environment env);
-
 }  // namespace kvl

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "console/conprint.h"
-#include "core/interp.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

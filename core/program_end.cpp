@@ -5,7 +5,7 @@
 
 #include "console/conprint.h"
 #include "core/front_end.h"
-#include "core/interp.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "builtins/arithmetic.h"
 #include "console/conprint.h"
+#include "core/eval_int.h"
 #include "core/front_end.h"
-#include "core/interp.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 
@@ -180,13 +180,21 @@ void undo_to(Interp& I, Binding* mark) {
   }
 }
 
-void trace_clear_env(Interp& I, int n) {
-  char line[48];
-  std::snprintf(line, sizeof line, "env clear #%d items\n", n);
-  trace(I, line);
+void clear_env(Interp& I, Environment env, int n) {
+  if (I.engine.trace_on) {
+    char line[48];
+    std::snprintf(line, sizeof line, "env clear #%d items\n", n);
+    trace(I, line);
+  }
+  for (int i = 0; i < n; ++i) env[i].value = nullptr;
 }
 
 void report_too_deep(Interp& I) { conprint(I, "Term nested too deeply.\n"); }
+
+NestingGuard::NestingGuard(Interp& I) : nesting_(I.engine.nesting), ok_(nesting_ < MAX_NESTING) {
+  if (ok_) ++nesting_;
+  else report_too_deep(I);
+}
 
 
 

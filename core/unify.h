@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <tuple>
 
-#include "core/interp.h"
 #include "core/workspace.h"
 
 namespace kvl {
+
+struct Interp;
 
 // Deeper nesting than this in a term's non-last arguments is refused by the
 // recursive routines (unify, eval_int, the copies and writers) with a message.
@@ -74,13 +75,8 @@ int unify(Interp& I, TermRef t1, Environment e1, TermRef t2, Environment e2);
 // Unbinds every cell bound since the trail stood at mark.
 void undo_to(Interp& I, Binding* mark);
 
-void trace_clear_env(Interp& I, int n);
-
 // Makes the first n cells of env unbound.
-inline void clear_env(Interp& I, Environment env, int n) {
-  if (I.engine.trace_on) trace_clear_env(I, n);
-  for (int i = 0; i < n; ++i) env[i].value = nullptr;
-}
+void clear_env(Interp& I, Environment env, int n);
 
 // Reports a term nested deeper than MAX_NESTING on the console.
 void report_too_deep(Interp& I);
@@ -89,10 +85,7 @@ void report_too_deep(Interp& I);
 // false (and the report given) when the level would pass MAX_NESTING.
 class NestingGuard {
  public:
-  explicit NestingGuard(Interp& I) : nesting_(I.engine.nesting), ok_(nesting_ < MAX_NESTING) {
-    if (ok_) ++nesting_;
-    else report_too_deep(I);
-  }
+  explicit NestingGuard(Interp& I);
   ~NestingGuard() {
     if (ok_) --nesting_;
   }

@@ -7,8 +7,8 @@
 #include <new>
 
 #include "core/front_end.h"
-#include "core/interp.h"
 #include "core/program_end.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 
@@ -170,6 +170,14 @@ TermRef make_int(Interp& I, std::int32_t value) {
   Word* t = heap_words(I, 2);
   t[0] = INT_TAG;
   t[1] = static_cast<Word>(static_cast<std::uint32_t>(value));
+  return t;
+}
+
+TermRef make_string(Interp& I, const char* text, std::size_t length) {
+  Word* t = heap_words(I, string_record_words(length));
+  t[0] = STRING_TAG;
+  std::memcpy(t + 1, text, length);
+  reinterpret_cast<char*>(t + 1)[length] = '\0';
   return t;
 }
 

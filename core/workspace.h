@@ -1,6 +1,6 @@
 // The workspace: the heap (bump-allocated blocks released in bulk), persistent
 // records, the temporary area, the variable area, and the record layouts of
-// terms, bindings, clauses and definitions lists that every subsystem shares.
+// bindings, clauses and definitions lists that every subsystem shares.
 #pragma once
 
 #include <cstddef>
@@ -9,21 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/term.h"
+
 namespace kvl {
 
 struct Interp;
-
-// A word is pointer-sized: term records, clauses and entries are word arrays.
-using Word = std::uintptr_t;
-
-// A term reference points either at a slot of var_area (a variable) or at the
-// head word of a term record.
-using TermRef = Word*;
-
-// Head-word tags; odd values, so never the address of an atom record or null.
-constexpr Word INT_TAG = 1;
-constexpr Word STRING_TAG = 3;
-constexpr Word IMAGE_TAG = 5;
 
 constexpr int VAR_AREA_SIZE = 128;
 constexpr std::size_t TMPHSIZE = 100000;
@@ -168,20 +158,5 @@ inline bool is_local(const Workspace& w, const Word* t) { return var_index(w, t)
 inline const char* var_name(const Workspace& w, int slot) {
   return reinterpret_cast<const char*>(w.var_area[slot]);
 }
-
-// Term records.
-TermRef make_int(Interp& I, std::int32_t value);
-TermRef make_atom_term(Interp& I, const void* atom);
-inline std::int32_t int_value(const Word* t) { return static_cast<std::int32_t>(t[1]); }
-inline const char* string_text(const Word* t) { return reinterpret_cast<const char*>(t + 1); }
-inline bool is_nil_shape(const Word* t) { return t[0] == 0 && t[1] == 0; }
-inline bool is_list_cell(const Word* t) { return t[0] == 0 && t[1] != 0; }
-// Number of arguments of a compound, atom or list record: the non-null words after its head.
-inline int term_arity(const Word* t) {
-  int n = 0;
-  while (t[n + 1]) ++n;
-  return n;
-}
-inline const char* functor_name(const Word* t) { return *reinterpret_cast<const char* const*>(t[0]); }
 
 }  // namespace kvl

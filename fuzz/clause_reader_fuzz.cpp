@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "core/driver.h"
 #include "fuzz/fuzz_run.h"
 #include "reader/char_input.h"
+#include "toplevel/driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kvl;

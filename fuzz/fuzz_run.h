@@ -10,11 +10,11 @@
 #include <mutex>
 #include <thread>
 
-#include "core/interp.h"
-#include "core/interpreter_thread.h"
 #include "core/program_end.h"
-#include "core/session.h"
 #include "fuzz/fuzz_front_end.h"
+#include "toplevel/interp.h"
+#include "toplevel/interpreter_thread.h"
+#include "toplevel/session.h"
 
 namespace kvl::fuzz {
 

@@ -2,6 +2,8 @@
 // capture: interpreter state that the drawing built-ins share.
 #pragma once
 
+#include <cstdint>
+
 #include "core/workspace.h"
 #include "graphics/draw_store.h"
 
@@ -17,5 +19,16 @@ struct DrawContext {
   TermRef pending_image = nullptr; // image reference handed over by the grid editor
   Point last_capture{0, 0};       // where the last point capture ended; getp starts there
 };
+
+// Drawing coordinates add with 32-bit wrap-around, as the items store them.
+inline int offset(int a, int b) {
+  return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+struct Interp;
+
+// Appends a piece of text at the origin of the running drawing context and
+// moves the origin right by 8 pixels per character.
+void draw_text_piece(Interp& I, const char* text);
 
 }  // namespace kvl

@@ -1,19 +1,11 @@
 // Point capture snaps a clicked position onto a region, the lines of a staff
-// or a nearby point; the click step then asks the program's point/3 clauses
-// for a value and hands it to the interactive evaluator.
+// or a nearby point, and marks the timer's click request.
 #include "graphics/point_capture.h"
 
-#include <cstdint>
-#include <cstdio>
-
 #include "builtins/registry.h"
-#include "console/conprint.h"
-#include "core/copy.h"
 #include "core/front_end.h"
-#include "core/interp.h"
 #include "core/program_end.h"
-#include "core/nested_query.h"
-#include "interactive/evaluator.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 
@@ -45,51 +37,15 @@ void keep_capture(Interp& I, int x, int y) {
   I.draw.last_capture = {x, y};
 }
 
-void append_prompt(Interp& I, const char* text) {
-  I.reader.prompt_text += text;
-  if (I.reader.windowed_input) I.reader.record_prefix += text;
-}
-
-// Hands the image of the grid editor to the evaluator and types "saveimage "
-// after it, so that the user's next line saves it.
-void deliver_image(Interp& I) {
-  const TermRef image = I.draw.pending_image;
-  I.draw.pending_image = nullptr;
-  if (!push_constant_value(I, image)) return;
-  // The position's low byte goes through a signed char, so a byte from 0x80
-  // up prints sign-extended (ffffff80).
-  const auto low_byte = static_cast<signed char>(int_value(image) & 0xFF);
-  conprint(I, "%02x\n", static_cast<unsigned>(static_cast<int>(low_byte)));
-  I.reader.prompt_text += "saveimage ";
-  conprint(I, "%s", "saveimage ");
-}
-
-// Solves point(V, X, Y) for the clicked position; the value of V, when the
-// query gives one that can be fixed.
-TermRef ask_point(Interp& I, int x, int y) {
-  Workspace& w = I.ws;
-  if (w.var_next >= VAR_AREA_SIZE) return nullptr;
-  NestedQuery query(I);
-  Word* goal = heap_words(I, 5);
-  goal[0] = reinterpret_cast<Word>(I.registry.point_atom);
-  goal[1] = reinterpret_cast<Word>(&w.var_area[w.var_next]);
-  goal[2] = reinterpret_cast<Word>(make_int(I, x));
-  goal[3] = reinterpret_cast<Word>(make_int(I, y));
-  goal[4] = 0;
-  if (!query.solve_goal(goal, w.var_next - w.var_begin + 1)) return nullptr;
-  temp_reset(I);
-  return fixterm(I, reinterpret_cast<TermRef>(goal[1]), w.query_env);
-}
-
 }  // namespace
 
-void point_capture(Interp& I, int mode) {
+void point_capture(Interp& I, CaptureMode mode) {
   I.draw.click_request = false;
-  if (mode == 0) {
+  if (mode == CaptureMode::tick) {
     I.draw.click_request = premade_atom(I, ATOM_INTERVAL)->definitions != nullptr;
     return;
   }
-  if (mode == 2) return;
+  if (mode == CaptureMode::none) return;
   DrawStore& store = I.session.drawing;
   int px = I.driver.click_pos.x;
   int py = I.driver.click_pos.y;
@@ -110,27 +66,6 @@ void point_capture(Interp& I, int mode) {
   keep_capture(I, px, py);
   store.append_dot(px, py);
   I.front_end.drawing_changed();
-}
-
-void click_step(Interp& I) {
-  if (I.draw.click_request) {
-    query_interval(I);
-    return;
-  }
-  if (I.draw.pending_image) {
-    deliver_image(I);
-    return;
-  }
-  const int x = I.driver.click_pos.x;
-  const int y = I.driver.click_pos.y;
-  char text[48];
-  if (const TermRef value = ask_point(I, x, y); value && push_constant_value(I, copy_ground(I, value))) {
-    std::snprintf(text, sizeof text, "%d %d point ", x, y);
-    append_prompt(I, text);
-  } else {
-    std::snprintf(text, sizeof text, "%d %d point?\n", x, y);
-    I.reader.prompt_text += text;
-  }
 }
 
 }  // namespace kvl

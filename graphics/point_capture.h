@@ -1,14 +1,16 @@
-// Snapping a clicked position onto regions, staves and points, and the click
-// step that hands the result to the interactive evaluator.
+// Snapping a clicked position onto regions, staves and points.
 #pragma once
 
 namespace kvl {
 
 struct Interp;
 
-// Mode 0: the timer (only sets the click request when interval is defined);
-// mode 2: nothing; other modes: snap click_pos and add a dot there.
-void point_capture(Interp& I, int mode);
-void click_step(Interp& I);
+enum class CaptureMode {
+  tick,   // the timer: only sets the click request when interval is defined
+  click,  // snaps click_pos and adds a dot there
+  none,   // clears the click request and does nothing else
+};
+
+void point_capture(Interp& I, CaptureMode mode);
 
 }  // namespace kvl

@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "builtins/arithmetic.h"
 #include "builtins/registry.h"
 #include "builtins/run_actions.h"
 #include "console/conprint.h"
+#include "core/eval_int.h"
 #include "core/front_end.h"
-#include "core/interp.h"
 #include "core/unify.h"
 #include "interactive/evaluator.h"
 #include "reader/term_writer.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 
@@ -37,8 +37,6 @@ Environment cleared_env(Interp& I, Word n) {
   clear_env(I, env, static_cast<int>(n));
   return env;
 }
-
-TermRef argument(const Word* t, int i) { return reinterpret_cast<TermRef>(t[i]); }
 
 // Whether t has the argument slots 1 to n (and possibly more).
 bool has_arguments(const Word* t, int n) {

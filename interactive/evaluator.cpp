@@ -11,7 +11,6 @@
 #include "builtins/run_actions.h"
 #include "console/conprint.h"
 #include "core/copy.h"
-#include "core/interp.h"
 #include "core/nested_query.h"
 #include "core/unify.h"
 #include "graphics/point_capture.h"
@@ -20,6 +19,8 @@
 #include "reader/read_clause.h"
 #include "reader/syntax_error.h"
 #include "reader/term_writer.h"
+#include "toplevel/interp.h"
+#include "toplevel/system_queries.h"
 
 namespace kvl {
 
@@ -220,7 +221,7 @@ void run_command(Interp& I) {
   const Word command = read_atom(I);
   Registry& reg = I.registry;
   if (reinterpret_cast<Atom*>(command) == reg.point_atom) {
-    point_capture(I, 1);
+    point_capture(I, CaptureMode::click);
     click_step(I);
   } else if (reinterpret_cast<Atom*>(command) == reg.box_atom) {
   } else if (reinterpret_cast<Atom*>(command) == premade_atom(I, ATOM_TEACH) ||

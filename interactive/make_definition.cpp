@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "builtins/arithmetic.h"
 #include "builtins/registry.h"
 #include "builtins/run_actions.h"
 #include "console/conprint.h"
 #include "core/copy.h"
+#include "core/eval_int.h"
 #include "core/front_end.h"
-#include "core/interp.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 
@@ -21,8 +21,6 @@ namespace {
 bool is_compound(const Word* t) {
   return t[0] != 0 && t[0] != INT_TAG && t[0] != STRING_TAG && t[0] != IMAGE_TAG && t[1] != 0;
 }
-
-TermRef argument(const Word* t, int i) { return reinterpret_cast<TermRef>(t[i]); }
 
 // The coordinates of a point(X, Y) term whose arguments evaluate.
 bool point_position(Interp& I, const Word* t, int& x, int& y) {

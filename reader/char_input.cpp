@@ -6,11 +6,12 @@
 #include <cstring>
 
 #include "console/conprint.h"
-#include "console/window_events.h"
-#include "core/front_end.h"
 #include "core/copy.h"
-#include "core/interp.h"
+#include "core/front_end.h"
 #include "reader/transcript.h"
+#include "toplevel/interp.h"
+#include "toplevel/system_queries.h"
+#include "toplevel/wait_for_input.h"
 
 namespace kvl {
 

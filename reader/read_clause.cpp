@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/conprint.h"
-#include "core/interp.h"
 #include "reader/syntax_error.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

@@ -5,11 +5,11 @@
 
 #include "console/conprint.h"
 #include "core/front_end.h"
-#include "core/interp.h"
 #include "core/program_end.h"
 #include "reader/read_clause.h"
 #include "reader/syntax_error.h"
 #include "reader/text_encoding.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

@@ -11,8 +11,8 @@
 
 #include "console/conprint.h"
 #include "core/front_end.h"
-#include "core/interp.h"
 #include "core/program_end.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

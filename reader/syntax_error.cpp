@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/conprint.h"
-#include "core/interp.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

@@ -10,9 +10,9 @@
 
 #include "builtins/registry.h"
 #include "console/conprint.h"
-#include "core/interp.h"
 #include "core/unify.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/draw_context.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 
@@ -52,8 +52,6 @@ class Deeper {
   Interp& I_;
   bool entered_;
 };
-
-TermRef argument(const Word* t, int i) { return reinterpret_cast<TermRef>(t[i]); }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 

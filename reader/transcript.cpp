@@ -10,8 +10,8 @@
 #include <string>
 
 #include "console/conprint.h"
-#include "core/interp.h"
 #include "core/program_end.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

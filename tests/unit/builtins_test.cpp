@@ -16,10 +16,10 @@
 #include "builtins/file_builtins.h"
 #include "builtins/outline.h"
 #include "builtins/strings.h"
-#include "core/driver.h"
 #include "core/program_end.h"
 #include "core/unify.h"
 #include "tests/unit/test_support.h"
+#include "toplevel/driver.h"
 
 namespace kvl {
 namespace {

@@ -6,11 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "builtins/graphics_builtins.h"
 #include "core/program_end.h"
 #include "core/unify.h"
-#include "graphics/graphics_builtins.h"
 #include "graphics/point_capture.h"
 #include "tests/unit/test_support.h"
+#include "toplevel/system_queries.h"
 
 namespace kvl {
 namespace {
@@ -70,7 +71,7 @@ std::optional<int> bound_int(Interp& I, Environment env, int i) {
 void click(Interp& I, int x, int y) {
   I.driver.click_pos.x = x;
   I.driver.click_pos.y = y;
-  point_capture(I, 1);
+  point_capture(I, CaptureMode::click);
 }
 
 std::pair<int, int> click_pos(const Interp& I) { return {I.driver.click_pos.x, I.driver.click_pos.y}; }
@@ -452,12 +453,12 @@ TEST(PointCapture, TheTimerOnlyAsksForTheIntervalQuery) {
   t.start("interval(X) :- asserta(ticked).\n");
   Interp& I = t.I;
   I.driver.click_pos = {10, 10};
-  point_capture(I, 0);
+  point_capture(I, CaptureMode::tick);
   EXPECT_TRUE(I.draw.click_request);
   EXPECT_EQ(dump(t), "");
   click_step(I);
   EXPECT_NE(reinterpret_cast<Atom*>(lookup_atom(I, "ticked"))->definitions, nullptr);
-  point_capture(I, 2);
+  point_capture(I, CaptureMode::none);
   EXPECT_FALSE(I.draw.click_request);
   EXPECT_EQ(click_pos(I), std::make_pair(10, 10));
   EXPECT_EQ(dump(t), "");
@@ -467,7 +468,7 @@ TEST(PointCapture, WithoutIntervalTheTimerSetsNoRequest) {
   TestInterp t;
   t.start("");
   t.I.draw.click_request = true;
-  point_capture(t.I, 0);
+  point_capture(t.I, CaptureMode::tick);
   EXPECT_FALSE(t.I.draw.click_request);
 }
 

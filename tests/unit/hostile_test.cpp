@@ -9,10 +9,10 @@
 #include <iterator>
 #include <string>
 
-#include "core/driver.h"
 #include "core/program_end.h"
 #include "reader/transcript.h"
 #include "tests/unit/test_support.h"
+#include "toplevel/driver.h"
 
 namespace kvl::test {
 namespace {

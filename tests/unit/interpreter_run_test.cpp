@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "core/interpreter_run.h"
 #include "tests/unit/test_support.h"
+#include "toplevel/interpreter_run.h"
 
 namespace kvl {
 namespace {

@@ -7,12 +7,12 @@
 #include <chrono>
 #include <thread>
 
-#include "core/driver.h"
-#include "core/interpreter_run.h"
 #include "core/program_end.h"
 #include "core/solve.h"
 #include "reader/char_input.h"
 #include "tests/unit/test_support.h"
+#include "toplevel/driver.h"
+#include "toplevel/interpreter_run.h"
 
 namespace kvl::test {
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "core/interpreter_thread.h"
+#include "toplevel/interpreter_thread.h"
 
-#include "core/driver.h"
 #include "core/program_end.h"
+#include "toplevel/driver.h"
 
 namespace kvl::test {
 

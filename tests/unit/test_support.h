@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/front_end.h"
-#include "core/interp.h"
-#include "core/session.h"
+#include "toplevel/interp.h"
+#include "toplevel/session.h"
 
 namespace kvl::test {
 

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "console/input_channel.h"
-#include "core/driver.h"
 #include "core/program_end.h"
 #include "tests/unit/test_support.h"
+#include "toplevel/driver.h"
 
 namespace kvl {
 namespace {

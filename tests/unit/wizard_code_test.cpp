@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/wizard_code.h"
-#include "core/session.h"
+#include "toplevel/session.h"
 
 namespace kvl {
 namespace {

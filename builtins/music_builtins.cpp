@@ -1,11 +1,11 @@
 // The music action built-ins. They take no arguments and fail outside a
 // drawing context; toon, which also declares a staff, lives with the other
 // drawing built-ins.
-#include "graphics/music_builtins.h"
+#include "builtins/music_builtins.h"
 
 #include "core/front_end.h"
-#include "core/interp.h"
 #include "graphics/glyphs.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

@@ -17,8 +17,4 @@ int bi_scrollToPosition(Interp& I, TermRef item, Environment env);
 int bi_addBuf(Interp& I, TermRef item, Environment env);
 int bi_getp(Interp& I, TermRef goal, Environment env);
 
-// Appends a piece of text at the origin of the running drawing context and
-// moves the origin right by 8 pixels per character.
-void draw_text_piece(Interp& I, const char* text);
-
 }  // namespace kvl

@@ -1,5 +1,5 @@
 // Joinable POSIX threads with a large stack.
-#include "core/interpreter_thread.h"
+#include "toplevel/interpreter_thread.h"
 
 #include <stdexcept>
 

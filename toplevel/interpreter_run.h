@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "console/input_channel.h"
-#include "core/interp.h"
-#include "core/interpreter_thread.h"
+#include "toplevel/interp.h"
+#include "toplevel/interpreter_thread.h"
 
 namespace kvl {
 

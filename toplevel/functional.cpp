@@ -1,13 +1,13 @@
 // The functional-mode step and rewriting.
-#include "core/functional.h"
+#include "toplevel/functional.h"
 
 #include "builtins/registry.h"
 #include "console/conprint.h"
-#include "core/interp.h"
 #include "core/unify.h"
 #include "reader/read_clause.h"
 #include "reader/syntax_error.h"
 #include "reader/term_writer.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

@@ -1,5 +1,5 @@
 // Construction of the interpreter object.
-#include "core/interp.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

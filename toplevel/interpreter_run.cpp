@@ -1,8 +1,8 @@
 // Starting and stopping a windowed interpreter run.
-#include "core/interpreter_run.h"
+#include "toplevel/interpreter_run.h"
 
-#include "core/driver.h"
 #include "core/program_end.h"
+#include "toplevel/driver.h"
 
 namespace kvl {
 

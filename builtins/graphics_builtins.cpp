@@ -1,16 +1,16 @@
 // The drawing action built-ins (point, box, draw, move, region, toon,
 // scrollToPosition, addBuf), the predicate built-in getp, and text placed in
 // the drawing by the writers while a drawing context runs.
-#include "graphics/graphics_builtins.h"
+#include "builtins/graphics_builtins.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "builtins/arithmetic.h"
+#include "core/eval_int.h"
 #include "core/front_end.h"
-#include "core/interp.h"
 #include "core/program_end.h"
 #include "core/unify.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 
@@ -18,8 +18,6 @@ namespace {
 
 // getp keeps a smaller point table than the drawing built-ins and the clicks.
 constexpr int GETP_POINT_LIMIT = 300;
-
-TermRef argument(const Word* t, int i) { return reinterpret_cast<TermRef>(t[i]); }
 
 // Arguments 1 and 2 of item as integers read in env; false when one is
 // missing or does not evaluate.
@@ -29,10 +27,6 @@ bool two_ints(Interp& I, TermRef item, Environment env, std::int32_t& a, std::in
 }
 
 // a + b in 32 bits, wrapping around as the program's integers do.
-int offset(int a, int b) {
-  return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
 bool in_context(const Interp& I) { return I.draw.drawOwner != nullptr; }
 
 void add_dot(Interp& I, int x, int y) {
@@ -163,13 +157,6 @@ int bi_getp(Interp& I, TermRef goal, Environment env) {
   const int result_x = unify(I, argument(goal, 1), env, make_int(I, x), nullptr);
   if (!result_x) return 0;
   return unify(I, argument(goal, 2), env, make_int(I, y), nullptr);
-}
-
-void draw_text_piece(Interp& I, const char* text) {
-  const std::size_t length = std::strlen(text);
-  I.session.drawing.append_text(I.draw.originX, I.draw.originY, text);
-  I.draw.originX = offset(I.draw.originX, static_cast<int>(8 * length));
-  I.front_end.drawing_changed();
 }
 
 }  // namespace kvl

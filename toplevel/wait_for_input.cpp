@@ -1,17 +1,18 @@
 // Clicks snap onto the drawing and reach the program through the click step;
 // ticks run the program's interval clauses; a grid commit is saved into
 // "b.out", drawn, and handed to the evaluator as a value.
-#include "console/window_events.h"
+#include "toplevel/wait_for_input.h"
 
 #include <cstring>
 
 #include "console/conprint.h"
 #include "console/input_channel.h"
 #include "core/front_end.h"
-#include "core/interp.h"
 #include "core/program_end.h"
 #include "graphics/point_capture.h"
 #include "reader/saved_image.h"
+#include "toplevel/interp.h"
+#include "toplevel/system_queries.h"
 
 namespace kvl {
 
@@ -24,14 +25,14 @@ void note_first_input(Interp& I, const InputEvent& event) {
 void handle_click(Interp& I, const InputEvent& event) {
   note_first_input(I, event);
   I.driver.click_pos = {event.x, event.y};
-  point_capture(I, 1);
+  point_capture(I, CaptureMode::click);
   click_step(I);
   I.driver.click_pos.x = -1;
   I.driver.interactive_continues = true;
 }
 
 void handle_tick(Interp& I) {
-  point_capture(I, 0);
+  point_capture(I, CaptureMode::tick);
   if (I.draw.click_request) click_step(I);
 }
 

@@ -5,8 +5,6 @@
 #include "builtins/registry.h"
 #include "builtins/run_actions.h"
 #include "console/conprint.h"
-#include "core/driver.h"
-#include "core/session.h"
 #include "core/solve.h"
 #include "core/workspace.h"
 #include "graphics/draw_context.h"
@@ -14,6 +12,8 @@
 #include "reader/char_input.h"
 #include "reader/saved_image.h"
 #include "reader/term_writer.h"
+#include "toplevel/driver.h"
+#include "toplevel/session.h"
 
 namespace kvl {
 

@@ -1,5 +1,5 @@
 // Start-up, the top-level loop, the mode commands and the logical-mode step.
-#include "core/driver.h"
+#include "toplevel/driver.h"
 
 #include <algorithm>
 #include <array>
@@ -7,13 +7,13 @@
 
 #include "builtins/registry.h"
 #include "console/conprint.h"
-#include "core/functional.h"
-#include "core/interp.h"
 #include "core/solve.h"
 #include "interactive/evaluator.h"
 #include "reader/read_clause.h"
 #include "reader/syntax_error.h"
 #include "reader/term_writer.h"
+#include "toplevel/functional.h"
+#include "toplevel/interp.h"
 
 namespace kvl {
 

@@ -1,0 +1,54 @@
+// Term records and their accessors. A record is a head word followed by its
+// arguments and a null word: an atom or compound (head: the Atom record or a
+// built-in table entry), a list cell (head 0, then head and tail; the empty
+// list is 0, 0), or a leaf: an integer (INT_TAG, value), a string (STRING_TAG,
+// its bytes and a NUL) or an image reference (IMAGE_TAG, file position).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kvl {
+
+struct Interp;
+
+// A word is pointer-sized: term records, clauses and entries are word arrays.
+using Word = std::uintptr_t;
+
+// A term reference points either at a slot of var_area (a variable) or at the
+// head word of a term record.
+using TermRef = Word*;
+
+// Head-word tags; odd values, so never the address of an atom record or null.
+constexpr Word INT_TAG = 1;
+constexpr Word STRING_TAG = 3;
+constexpr Word IMAGE_TAG = 5;
+
+// Integers, strings and image references: records without arguments to walk.
+inline bool is_leaf(const Word* t) { return t[0] == INT_TAG || t[0] == STRING_TAG || t[0] == IMAGE_TAG; }
+// Whether a head word names an atom (an Atom record or a built-in entry).
+inline bool is_atom_head(Word head) { return head != 0 && head != INT_TAG && head != STRING_TAG && head != IMAGE_TAG; }
+// Argument i (from 1) of a compound or list record; null past the last one.
+inline TermRef argument(const Word* t, int i) { return reinterpret_cast<TermRef>(t[i]); }
+inline Word as_word(const Word* t) { return reinterpret_cast<Word>(t); }
+
+// Words of a string record of `length` bytes: the tag, the bytes and a NUL.
+inline std::size_t string_record_words(std::size_t length) { return 1 + (length + sizeof(Word)) / sizeof(Word); }
+
+// Records made on the heap.
+TermRef make_int(Interp& I, std::int32_t value);
+TermRef make_string(Interp& I, const char* text, std::size_t length);
+TermRef make_atom_term(Interp& I, const void* atom);
+inline std::int32_t int_value(const Word* t) { return static_cast<std::int32_t>(t[1]); }
+inline const char* string_text(const Word* t) { return reinterpret_cast<const char*>(t + 1); }
+inline bool is_nil_shape(const Word* t) { return t[0] == 0 && t[1] == 0; }
+inline bool is_list_cell(const Word* t) { return t[0] == 0 && t[1] != 0; }
+// Number of arguments of a compound, atom or list record: the non-null words after its head.
+inline int term_arity(const Word* t) {
+  int n = 0;
+  while (t[n + 1]) ++n;
+  return n;
+}
+inline const char* functor_name(const Word* t) { return *reinterpret_cast<const char* const*>(t[0]); }
+
+}  // namespace kvl
