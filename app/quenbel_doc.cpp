@@ -19,7 +19,10 @@ CQuenbelDoc::CQuenbelDoc(int& fileLineCount, bool trace, QObject* parent)
       m_fileLineCount(fileLineCount),
       m_frontEnd(this,
                  {[this] { emit repaintRequested(); }, [this](int x, int y) { emit scrollRequested(x, y); }},
-                 trace) {}
+                 trace) {
+  m_frontEnd.channel().set_wakeup(
+      [this] { QMetaObject::invokeMethod(this, [this] { emit inputStateChanged(); }, Qt::QueuedConnection); });
+}
 
 CQuenbelDoc::~CQuenbelDoc() { closeRun(); }
 
@@ -35,9 +38,7 @@ bool CQuenbelDoc::openFile(const QString& path, QString* failure) {
 
   closeRun();
   m_frontEnd.allowMessageBoxes();
-  m_run = std::make_unique<kvl::InterpreterRun>(m_frontEnd, m_session);
-  m_run->channel().set_wakeup(
-      [this] { QMetaObject::invokeMethod(this, [this] { emit inputStateChanged(); }, Qt::QueuedConnection); });
+  m_run = std::make_unique<kvl::InterpreterRun>(m_frontEnd, m_session, m_frontEnd.channel());
   auto program = std::make_unique<kvl::InputFile>(QFileInfo(path).fileName().toStdString(),
                                                   std::string(bytes.constData(), bytes.size()));
   const bool started = m_run->start(std::move(program), [this](int status) {

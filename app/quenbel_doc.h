@@ -35,6 +35,8 @@ class CQuenbelDoc : public QObject {
 
   kvl::Session& session() { return m_session; }
   kvl::InterpreterRun* run() { return m_run.get(); }
+  // Where the window's lines, clicks, ticks and grid commits go.
+  kvl::InputChannel& channel() { return m_frontEnd.channel(); }
   bool isProgramLoaded() const { return m_programLoaded; }
   const QString& filePath() const { return m_path; }
   void setFilePath(const QString& path) { m_path = path; }

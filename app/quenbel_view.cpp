@@ -216,7 +216,7 @@ void CQuenbelView::paintConsole(QPainter& painter, const QRect& logicalArea) {
   const int inputTop = pitch * rows;
   painter.drawText(3, inputTop + metrics.ascent(), displayRow(m_input));
   kvl::InterpreterRun* run = m_doc->run();
-  if (run && run->channel().waiting()) {
+  if (run && m_doc->channel().waiting()) {
     const int x = inputWidth(metrics);
     const QPoint box[] = {{x + 3, inputTop},
                           {x + 3, inputTop + m_charHeight + 6},
@@ -243,7 +243,7 @@ void CQuenbelView::keyPressEvent(QKeyEvent* event) {
   }
   if (event->key() == Qt::Key_Escape) {
     // While the interpreter waits there is no query to abandon.
-    if (!run->channel().waiting()) run->interrupt();
+    if (!m_doc->channel().waiting()) run->interrupt();
     return;
   }
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -255,7 +255,7 @@ void CQuenbelView::keyPressEvent(QKeyEvent* event) {
   }
   // A line Enter could not hand over yet stays as it is until the interpreter takes it.
   if (m_commitKept) return;
-  if (run->type_ahead().type_into(m_input)) {
+  if (m_doc->session().type_ahead.type_into(m_input)) {
     if (!m_input.empty() && m_input.back() == '\n') m_input.pop_back();
     commitLine();
     return;
@@ -307,7 +307,7 @@ void CQuenbelView::offerKeptLine() {
   kvl::InterpreterRun* run = m_doc->run();
   if (!m_commitKept || !run) return;
   const std::string line = cutAtCharacter(m_input, kvl::LINE_CHARS_MAX);
-  if (!run->channel().offer_line(line, m_firstInputPending)) return;
+  if (!m_doc->channel().offer_line(line, m_firstInputPending)) return;
   m_firstInputPending = false;
   m_commitKept = false;
   m_doc->session().outputLineCount.fetch_add(1, std::memory_order_relaxed);
@@ -329,7 +329,7 @@ void CQuenbelView::mousePressEvent(QMouseEvent* event) {
 
 void CQuenbelView::handleLeftDown(QPoint client) {
   kvl::InterpreterRun* run = m_doc->run();
-  if (!run || !m_doc->isProgramLoaded() || !run->channel().idle()) return;
+  if (!run || !m_doc->isProgramLoaded() || !m_doc->channel().idle()) return;
   m_leftHeld = true;
   if (m_gridShown && !m_rightHeld) {
     paintGridAt(client);
@@ -344,7 +344,7 @@ void CQuenbelView::handleLeftDown(QPoint client) {
     viewport()->update();
     const QPoint logical = client + scrollPosition();
     const bool first = m_firstInputPending;
-    if (run->channel().offer_click(logical.x(), logical.y(), first) && first) m_firstInputPending = false;
+    if (m_doc->channel().offer_click(logical.x(), logical.y(), first) && first) m_firstInputPending = false;
   }
 }
 
@@ -352,7 +352,7 @@ void CQuenbelView::commitGrid() {
   m_gridShown = false;
   const std::vector<std::uint8_t> cells(m_grid.begin(), m_grid.end());
   const bool first = m_firstInputPending;
-  if (m_doc->run()->channel().offer_image(cells, m_gridPos.x(), m_gridPos.y(), first) && first)
+  if (m_doc->channel().offer_image(cells, m_gridPos.x(), m_gridPos.y(), first) && first)
     m_firstInputPending = false;
   viewport()->update();
 }
@@ -394,5 +394,5 @@ void CQuenbelView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CQuenbelView::sendTick() {
-  if (kvl::InterpreterRun* run = m_doc->run()) run->channel().offer_tick();
+  if (m_doc->run()) m_doc->channel().offer_tick();
 }

@@ -102,3 +102,5 @@ void WindowFrontEnd::trace_text(std::string_view text) {
 }
 
 std::optional<std::string> WindowFrontEnd::read_console_line() { return std::nullopt; }
+
+kvl::InputEvent WindowFrontEnd::wait_event() { return m_channel.wait_event(); }

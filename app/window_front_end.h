@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "console/input_channel.h"
 #include "core/front_end.h"
 
 class WindowFrontEnd : public kvl::FrontEnd {
@@ -30,6 +31,11 @@ class WindowFrontEnd : public kvl::FrontEnd {
   void error_text(std::string_view text) override;
   void trace_text(std::string_view text) override;
   std::optional<std::string> read_console_line() override;
+  kvl::InputEvent wait_event() override;
+
+  // What the window offers the interpreter: typed lines, clicks, ticks and
+  // grid commits. It outlives the runs; each run reopens it.
+  kvl::InputChannel& channel() { return m_channel; }
 
   // Releases an interpreter thread waiting on a message box, for good: used
   // before a run is stopped so that stopping cannot wait on the user.
@@ -41,6 +47,7 @@ class WindowFrontEnd : public kvl::FrontEnd {
   void showPendingMessageBox();
 
   QObject* m_context;
+  kvl::InputChannel m_channel;
   Handlers m_handlers;
   bool m_trace;
   std::atomic<bool> m_repaintPosted{false};

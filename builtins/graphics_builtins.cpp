@@ -132,7 +132,7 @@ int bi_addBuf(Interp& I, TermRef item, Environment env) {
   if (!item[1]) return 0;
   TermRef text = argument(item, 1);
   if (deref(I.ws, text, env) || text[0] != STRING_TAG) return 0;
-  I.reader.type_ahead.set(string_text(text));
+  I.session.type_ahead.set(string_text(text));
   return 1;
 }
 

@@ -54,6 +54,12 @@ void InputChannel::request_stop() {
   arrived_.notify_one();
 }
 
+void InputChannel::reopen() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stop_ = false;
+  events_.clear();
+}
+
 bool InputChannel::waiting() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return waiting_;

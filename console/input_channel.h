@@ -1,6 +1,7 @@
 // Where the window thread and the interpreter thread meet. The window offers
 // typed lines, clicks, timer ticks and grid commits; the interpreter takes
-// them one at a time while it waits for a typed line. Nothing else crosses.
+// them one at a time, through its front end, while it waits for a typed line.
+// Nothing else crosses.
 #pragma once
 
 #include <condition_variable>
@@ -11,17 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/front_end.h"
+
 namespace kvl {
-
-enum class InputKind { line, click, tick, image, stop };
-
-struct InputEvent {
-  InputKind kind = InputKind::stop;
-  std::string text;                 // line: the typed text in code page 932, without its line end
-  int x = 0, y = 0;                 // click: logical position; image: top-left corner of the grid
-  std::vector<std::uint8_t> cells;  // image: 32 x 32 colour codes, row-major
-  bool first_input = false;         // the first key or click since the program file was opened
-};
 
 class InputChannel {
  public:
@@ -34,6 +27,8 @@ class InputChannel {
   bool offer_image(std::vector<std::uint8_t> cells, int x, int y, bool first_input);
   // Asks the interpreter to stop at its next wait, once what was offered is taken.
   void request_stop();
+  // Forgets a stop request and anything not taken: a new run starts on it.
+  void reopen();
   // Whether the interpreter is waiting for a typed line (the input cursor box shows).
   bool waiting() const;
   // Waiting with nothing left to take: everything offered has been handled.

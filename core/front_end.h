@@ -1,15 +1,28 @@
 // The narrow interface through which the interpreter reaches its front end:
 // finished console lines, repaint requests, message boxes, the standard error
-// and trace streams, and (terminal only) typed lines.
+// and trace streams, typed lines (terminal) and window events (window).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvl {
 
 struct ConsoleLine;
+
+enum class InputKind { line, click, tick, image, stop };
+
+// One event of the window's regime.
+struct InputEvent {
+  InputKind kind = InputKind::stop;
+  std::string text;                 // line: the typed text in code page 932, without its line end
+  int x = 0, y = 0;                 // click: logical position; image: top-left corner of the grid
+  std::vector<std::uint8_t> cells;  // image: 32 x 32 colour codes, row-major
+  bool first_input = false;         // the first key or click since the program file was opened
+};
 
 class FrontEnd {
  public:
@@ -32,6 +45,10 @@ class FrontEnd {
   // The console line source of the non-windowed regime: one line without its
   // line end, or nothing at the end of input.
   virtual std::optional<std::string> read_console_line() = 0;
+  // The windowed regime's input: waits for the next typed line, click, timer
+  // tick or grid commit. A stop event ends the run. A front end without a
+  // window has no events and answers stop.
+  virtual InputEvent wait_event() { return {}; }
 };
 
 }  // namespace kvl

@@ -130,7 +130,7 @@ void skip_layout(Interp& I, int report) {
 
 bool read_console_text(Interp& I, std::string& line) {
   ReaderState& r = I.reader;
-  if (r.windowed_input && r.channel) {
+  if (r.windowed_input) {
     line = wait_for_typed_text(I);
     return true;
   }
@@ -139,7 +139,7 @@ bool read_console_text(Interp& I, std::string& line) {
     text = std::move(r.console_rest);
   } else {
     if (r.prompt_flag) I.front_end.error_text("| ");
-    if (std::optional<std::string> queued = r.type_ahead.take_first_line()) {
+    if (std::optional<std::string> queued = I.session.type_ahead.take_first_line()) {
       text = std::move(*queued);
       r.prompt_flag = false;
     } else {
@@ -147,7 +147,7 @@ bool read_console_text(Interp& I, std::string& line) {
       if (!typed) return false;
       text = std::move(*typed);
     }
-    r.type_ahead.clear();
+    I.session.type_ahead.clear();
   }
   std::size_t length;
   const std::size_t following = next_line_piece(text, 0, length);

@@ -4,17 +4,14 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "console/type_ahead.h"
 #include "reader/input_file.h"
 
 namespace kvl {
 
 struct Interp;
-class InputChannel;
 
 // Thrown by reader_error and caught at the error-recovery point of the running
 // step. `reported` is set when the syntax-error report was given already.
@@ -33,11 +30,9 @@ struct ReaderState {
   std::vector<std::unique_ptr<InputFile>> source_stack; // enclosing files, innermost last
   bool end_of_file = false;               // the current source has no further line
   bool windowed_input = false;            // lines come from the window; comments are text
-  InputChannel* channel = nullptr;        // the window's events, null in the terminal
   bool prompt_flag = true;                // write "| " before a console line
   std::string prompt_text;                // shown in front of the next typed line's echo
   std::string record_prefix;              // put in front of the next recorded typed line
-  TypeAhead type_ahead;                   // text queued for typing
   std::string console_rest;               // rest of an over-long typed line, delivered next
   const char* error_message = nullptr;    // message given to the last reader_error
   int term_depth = 0;                     // nesting of the term being read

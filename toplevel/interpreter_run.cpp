@@ -6,13 +6,16 @@
 
 namespace kvl {
 
-InterpreterRun::InterpreterRun(FrontEnd& front_end, Session& session) : interp_(front_end, session) {
-  interp_.reader.channel = &channel_;
-}
+InterpreterRun::InterpreterRun(FrontEnd& front_end, Session& session, InputChannel& events)
+    : interp_(front_end, session), session_(session), events_(events) {}
 
 InterpreterRun::~InterpreterRun() { stop(); }
 
 bool InterpreterRun::start(std::unique_ptr<InputFile> program, std::function<void(int)> on_end) {
+  // What the run before left behind (a stop request, text addBuf queued) is
+  // not this run's.
+  events_.reopen();
+  session_.type_ahead.clear();
   auto file = std::make_shared<std::unique_ptr<InputFile>>(std::move(program));
   const bool started = thread_.start([this, file, on_end] {
     const int status = run_until_end(interp_, [&] {
@@ -31,7 +34,7 @@ bool InterpreterRun::start(std::unique_ptr<InputFile> program, std::function<voi
 void InterpreterRun::stop() {
   stopping_.store(true, std::memory_order_release);
   interp_.engine.interrupt_requested.fetch_or(STOP_RUN, std::memory_order_relaxed);
-  channel_.request_stop();
+  events_.request_stop();
   thread_.join();
 }
 

@@ -1,7 +1,9 @@
 // One run of the interpreter over a program file in the window's regime:
 // start-up and then the typed lines, on an interpreter thread of its own.
 // Stopping abandons a running query and ends the run at its next wait, so a
-// second program file can start on a fresh interpreter.
+// second program file can start on a fresh interpreter. The window events
+// reach the run through its front end; the channel they travel on belongs to
+// the application, which keeps it across runs.
 #pragma once
 
 #include <atomic>
@@ -16,7 +18,8 @@ namespace kvl {
 
 class InterpreterRun {
  public:
-  InterpreterRun(FrontEnd& front_end, Session& session);
+  // front_end.wait_event() takes its events from `events`.
+  InterpreterRun(FrontEnd& front_end, Session& session, InputChannel& events);
   ~InterpreterRun();
   InterpreterRun(const InterpreterRun&) = delete;
   InterpreterRun& operator=(const InterpreterRun&) = delete;
@@ -30,14 +33,13 @@ class InterpreterRun {
   // Abandons the running query (Esc).
   void interrupt();
 
-  InputChannel& channel() { return channel_; }
-  // The text queued by addBuf, which the window's key handling types.
-  TypeAhead& type_ahead() { return interp_.reader.type_ahead; }
+  InputChannel& channel() { return events_; }
   bool finished() const { return finished_.load(std::memory_order_acquire); }
 
  private:
   Interp interp_;
-  InputChannel channel_;
+  Session& session_;
+  InputChannel& events_;
   std::atomic<bool> finished_{false};
   std::atomic<bool> stopping_{false};
   InterpreterThread thread_;

@@ -1,11 +1,13 @@
 // What outlives one interpreter run: the console line list, the recorded input
-// lines, the count of finished output lines and the drawing store. The front end owns it; a
-// program opened later appends to the same lists.
+// lines, the count of finished output lines, the drawing store and the text
+// queued for typing. The front end owns it and shares it with the window
+// thread; a program opened later appends to the same lists.
 #pragma once
 
 #include <atomic>
 
 #include "console/line_list.h"
+#include "console/type_ahead.h"
 #include "graphics/draw_store.h"
 
 namespace kvl {
@@ -15,6 +17,7 @@ struct Session {
   LineList recorded_input;             // every line the reader fetched, with its prefix
   std::atomic<int> outputLineCount{0}; // lines finished by conprint and lines entered
   DrawStore drawing;                   // drawing items and the point, region and staff tables
+  TypeAhead type_ahead;                // text queued by addBuf, typed by the next key press
 };
 
 }  // namespace kvl

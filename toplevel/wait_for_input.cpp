@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "console/conprint.h"
-#include "console/input_channel.h"
 #include "core/front_end.h"
 #include "core/program_end.h"
 #include "graphics/point_capture.h"
@@ -64,14 +63,14 @@ std::string wait_for_typed_text(Interp& I) {
   ReaderState& r = I.reader;
   if (r.prompt_flag) I.front_end.error_text("| ");
   for (;;) {
-    InputEvent event = r.channel->wait_event();
+    InputEvent event = I.front_end.wait_event();
     switch (event.kind) {
       case InputKind::line: {
         note_first_input(I, event);
         std::string text = cut_typed_line(event.text);
         append_console_line(I, r.prompt_text + text + "\n");
         r.prompt_text.clear();
-        r.type_ahead.clear();
+        I.session.type_ahead.clear();
         return text;
       }
       case InputKind::click:

@@ -159,12 +159,12 @@ TEST_F(WindowTest, BackspaceEditsTheInputLine) {
 
 TEST_F(WindowTest, AKeyPressTypesTheQueuedLine) {
   open("p(1).\n");
-  doc()->run()->type_ahead().set("?- p(X).\nq\n");
+  doc()->session().type_ahead.set("?- p(X).\nq\n");
   QTest::keyClick(view(), Qt::Key_Z);
   ASSERT_TRUE(settle());
   EXPECT_NE(console().find("?- p(X).\n  X = 1\nyes.\n"), std::string::npos) << console();
   EXPECT_TRUE(view()->inputLine().empty()) << "the key itself is dropped";
-  EXPECT_FALSE(doc()->run()->type_ahead().text().has_value()) << "the rest is dropped";
+  EXPECT_FALSE(doc()->session().type_ahead.text().has_value()) << "the rest is dropped";
 }
 
 TEST_F(WindowTest, ClickReachesThePointClause) {

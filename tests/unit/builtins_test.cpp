@@ -428,11 +428,11 @@ TEST(Read, AnOverLongLineArrivesInTwoReadsAsTheReaderWouldTakeIt) {
 
 TEST(Read, TypeAheadTextIsTakenFirst) {
   GoalFixture f("R");
-  f.t.I.reader.type_ahead.set("queued\nrest\n");
+  f.t.I.session.type_ahead.set("queued\nrest\n");
   f.t.front_end.typed = {"typed"};
   EXPECT_NE(f.run(bi_read), 0);
   EXPECT_EQ(f.text_of(0), "queued");
-  EXPECT_FALSE(f.t.I.reader.type_ahead.text());
+  EXPECT_FALSE(f.t.I.session.type_ahead.text());
   EXPECT_FALSE(f.t.I.reader.prompt_flag);
 }
 

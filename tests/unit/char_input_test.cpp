@@ -416,13 +416,13 @@ TEST(ConsoleInput, TypedLinesComeFromTheFrontEndAfterAPromptOnTheErrorStream) {
 TEST(ConsoleInput, TypeAheadTextProvidesOnlyItsFirstLine) {
   TestInterp t;
   Interp& I = t.I;
-  I.reader.type_ahead.set("first.\nsecond.\n");
+  I.session.type_ahead.set("first.\nsecond.\n");
   t.front_end.typed = {"typed.", "spare."};
   skip_layout(I, 0);
   EXPECT_EQ(at_position(I), "first.");
   EXPECT_EQ(t.front_end.errors, "| ");
   EXPECT_FALSE(I.reader.prompt_flag);
-  EXPECT_FALSE(I.reader.type_ahead.text().has_value());
+  EXPECT_FALSE(I.session.type_ahead.text().has_value());
   EXPECT_EQ(t.front_end.typed.size(), 2u);
   use_up_line(I);
   skip_layout(I, 0);

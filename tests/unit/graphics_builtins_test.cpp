@@ -286,9 +286,9 @@ TEST(AddBuf, QueuesAStringsTextForTyping) {
   Interp& I = t.I;
   EXPECT_EQ(act(I, fact_arg(I, "b")), 0);
   EXPECT_EQ(act(I, fact_arg(I, "c"), fresh_env(I, 1)), 0);
-  EXPECT_FALSE(I.reader.type_ahead.text().has_value());
+  EXPECT_FALSE(I.session.type_ahead.text().has_value());
   EXPECT_EQ(act(I, fact_arg(I, "a")), 1);
-  EXPECT_EQ(I.reader.type_ahead.text(), "3 4 plus");
+  EXPECT_EQ(I.session.type_ahead.text(), "3 4 plus");
 }
 
 TEST(AddBuf, FollowsABindingToTheString) {
@@ -298,7 +298,7 @@ TEST(AddBuf, FollowsABindingToTheString) {
   Environment env = fresh_env(I, 1);
   bind(I.ws, &env[0], fact_arg(I, "b"), nullptr);
   EXPECT_EQ(act(I, fact_arg(I, "a"), env), 1);
-  EXPECT_EQ(I.reader.type_ahead.text(), "typed");
+  EXPECT_EQ(I.session.type_ahead.text(), "typed");
 }
 
 // --- text in a drawing context -----------------------------------------------

@@ -14,8 +14,10 @@ namespace {
 using namespace std::chrono_literals;
 
 struct Window {
+  Window() { front_end.channel = &channel; }
   test::RecordingFrontEnd front_end;
   Session session;
+  InputChannel channel;
   std::string console() const { return session.console_lines.joined(); }
 };
 
@@ -33,7 +35,7 @@ TEST(InterpreterRun, AnswersTypedLinesUntilStopped) {
   Window window;
   bool ended = false;
   {
-    InterpreterRun run(window.front_end, window.session);
+    InterpreterRun run(window.front_end, window.session, window.channel);
     run.start(program("p(1).\n"), [&](int) { ended = true; });
     settle(run.channel());
     type_line(run.channel(), "?- p(X).");
@@ -47,7 +49,7 @@ TEST(InterpreterRun, AnswersTypedLinesUntilStopped) {
 
 TEST(InterpreterRun, StoppingAbandonsARunawayQuery) {
   Window window;
-  InterpreterRun run(window.front_end, window.session);
+  InterpreterRun run(window.front_end, window.session, window.channel);
   run.start(program("r. r :- r.\n"), nullptr);
   settle(run.channel());
   type_line(run.channel(), "?- r, fail.");
@@ -60,7 +62,7 @@ TEST(InterpreterRun, StoppingAbandonsARunawayQuery) {
 
 TEST(InterpreterRun, EscAbandonsOnlyTheRunningQuery) {
   Window window;
-  InterpreterRun run(window.front_end, window.session);
+  InterpreterRun run(window.front_end, window.session, window.channel);
   run.start(program("r. r :- r.\nq(7).\n"), nullptr);
   settle(run.channel());
   type_line(run.channel(), "?- r, fail.");
@@ -77,13 +79,13 @@ TEST(InterpreterRun, EscAbandonsOnlyTheRunningQuery) {
 TEST(InterpreterRun, ASecondProgramStartsOnAFreshInterpreterWithTheSameConsole) {
   Window window;
   {
-    InterpreterRun first(window.front_end, window.session);
+    InterpreterRun first(window.front_end, window.session, window.channel);
     first.start(program("a(1).\n"), nullptr);
     settle(first.channel());
     first.stop();
   }
   {
-    InterpreterRun second(window.front_end, window.session);
+    InterpreterRun second(window.front_end, window.session, window.channel);
     second.start(program("?- a(X).\n"), nullptr);
     settle(second.channel());
     second.stop();
@@ -96,7 +98,7 @@ TEST(InterpreterRun, ASecondProgramStartsOnAFreshInterpreterWithTheSameConsole) 
 TEST(InterpreterRun, ARunThatEndsByItselfReportsItsStatus) {
   Window window;
   std::atomic<int> status{-1};
-  InterpreterRun run(window.front_end, window.session);
+  InterpreterRun run(window.front_end, window.session, window.channel);
   std::string text = "p(V0";
   for (int i = 1; i < 130; ++i) text += (i % 16 ? ", V" : ",\n  V") + std::to_string(i);
   run.start(program(text + ").\n"), [&](int s) { status = s; });

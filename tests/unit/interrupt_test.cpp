@@ -117,7 +117,9 @@ TEST_P(EscLatency, TheRunIsBackAtItsPromptInTime) {
   const RunawayCase& c = GetParam();
   RecordingFrontEnd front_end;
   Session session;
-  InterpreterRun run(front_end, session);
+  InputChannel channel;
+  front_end.channel = &channel;
+  InterpreterRun run(front_end, session, channel);
   run.start(std::make_unique<InputFile>("test.kvl", "r. r :- r.\nchatter :- write(\"a line of chatter\\n\"), chatter.\n"),
             nullptr);
   while (!run.channel().idle()) std::this_thread::sleep_for(100us);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/input_channel.h"
 #include "core/front_end.h"
 #include "toplevel/interp.h"
 #include "toplevel/session.h"
@@ -31,6 +32,8 @@ class RecordingFrontEnd : public FrontEnd {
     typed.pop_front();
     return line;
   }
+  // The window's regime: events come from `channel` when one is set.
+  InputEvent wait_event() override { return channel ? channel->wait_event() : InputEvent{}; }
 
   int finished_lines = 0;
   int repaints = 0;
@@ -40,6 +43,7 @@ class RecordingFrontEnd : public FrontEnd {
   std::string errors;
   std::string trace;
   std::deque<std::string> typed;  // lines the console source hands out
+  InputChannel* channel = nullptr; // the window's events, if the test offers any
 };
 
 // A fresh temporary directory made the current one for as long as it lives:

@@ -69,7 +69,7 @@ struct WindowedRun {
   int status = -1;
 
   explicit WindowedRun(const std::string& program) {
-    t.I.reader.channel = &channel;
+    t.front_end.channel = &channel;
     thread = std::thread([this, program] {
       status = run_until_end(t.I, [&] {
         set_current_file(t.I, std::make_unique<InputFile>("test.kvl", program));
