@@ -20,10 +20,9 @@ class CQuenbelDoc : public QObject {
   CQuenbelDoc(int& fileLineCount, bool trace, QObject* parent = nullptr);
   ~CQuenbelDoc() override;
 
-  // Starts a fresh interpreter run over the file (stopping the one before);
-  // false when the file cannot be read.
-  // Runs the program file on a fresh interpreter; on failure `failure`, when
-  // given, receives the reason to show.
+  // Starts a fresh interpreter run over the file, stopping the one before.
+  // False when the file cannot be read or run; `failure`, when given, then
+  // receives the reason to show.
   bool openFile(const QString& path, QString* failure = nullptr);
   // Writes every recorded input line ended by CR LF, then one more CR LF.
   bool saveFile(const QString& path);

@@ -18,7 +18,7 @@ constexpr int ACTION_TABLE_SIZE = 128;
 
 struct BuiltinEntry {
   const char* name;        // the predicate's name
-  BuiltinHandler handler;  // null until its subsystem registers it
+  BuiltinHandler handler;  // what a goal with this head runs
 };
 
 // An atom record that also carries a handler: action_table and the pre-made atoms.

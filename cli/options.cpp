@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "cli/picture.h"
+
 namespace kvl::cli {
 
 const char* const USAGE =
@@ -63,6 +65,10 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       }
       if (options.picture_file.empty()) {
         error = "--picture needs a file name";
+        return std::nullopt;
+      }
+      if (!pictures_available()) {
+        error = "--picture is not available: this korvalen was built without Qt";
         return std::nullopt;
       }
     } else if (arg == "--heap-blocks" || arg.starts_with("--heap-blocks=")) {

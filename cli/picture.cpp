@@ -34,6 +34,8 @@ QFont view_font() {
 
 }  // namespace
 
+bool pictures_available() { return true; }
+
 bool write_picture(const DrawStore& store, const std::string& path, std::string& error) {
   const std::vector<DrawItem> items = store.items();
   const std::vector<Point> staffs = store.staffs();

@@ -16,4 +16,7 @@ namespace kvl::cli {
 // error, when the picture cannot be made or written.
 bool write_picture(const DrawStore& store, const std::string& path, std::string& error);
 
+// Whether this build can paint pictures (it was built with Qt).
+bool pictures_available();
+
 }  // namespace kvl::cli

@@ -154,7 +154,6 @@ inline bool is_var(const Workspace& w, const Word* t) {
 }
 inline int var_index(const Workspace& w, const Word* t) { return static_cast<int>(t - w.var_area); }
 inline bool is_anon(const Workspace& w, const Word* t) { return t == w.var_area; }
-inline bool is_local(const Workspace& w, const Word* t) { return var_index(w, t) >= w.var_begin; }
 inline const char* var_name(const Workspace& w, int slot) {
   return reinterpret_cast<const char*>(w.var_area[slot]);
 }

@@ -66,7 +66,6 @@ void reset_line(Interp& I);
 // Character classes of the reader. Bytes from 0x80 up are letters (never
 // upper case, never punctuation), so double-byte characters join names.
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
-inline bool is_line_end(char c) { return c == '\n'; }
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 inline bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 inline bool is_alnum(char c) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up and builds, then runs the whole test suite three ways: the release
+# Sets up and builds, then runs the whole test suite four ways: the release
 # build; every test again under AddressSanitizer and UndefinedBehaviorSanitizer
-# (leak checking on); and the tests of what crosses threads under
-# ThreadSanitizer; then each fuzz target for a minute.
+# (leak checking on); the terminal-only build without Qt; and the tests of what
+# crosses threads under ThreadSanitizer; then each fuzz target for a minute.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -19,6 +19,11 @@ cmake --build --preset asan-ubsan >&2
 # then crashes at exit (one run in five of that test); our code keeps no heap
 # pointers in dynamic TLS, so leaks are still found everywhere else.
 ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:intercept_tls_get_addr=0 ctest --preset asan-ubsan -j "$jobs"
+
+echo "== Terminal only, without Qt ==" >&2
+cmake --preset terminal-only -DKVL_WERROR=ON >/dev/null
+cmake --build --preset terminal-only >&2
+ctest --preset terminal-only -j "$jobs"
 
 echo "== ThreadSanitizer ==" >&2
 cmake --preset tsan -DKVL_WERROR=ON >/dev/null
