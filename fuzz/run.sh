@@ -14,15 +14,20 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$sanitizers" \
     -DKVL_FUZZ=ON -DKVL_WITH_QT=OFF -DBUILD_TESTING=OFF
 fi
-cmake --build "$build" --target clause_reader_fuzz interpreter_fuzz saved_image_fuzz
+cmake --build "$build" --target clause_reader_fuzz interpreter_fuzz saved_image_fuzz window_regime_fuzz
 
 status=0
-for target in clause_reader_fuzz interpreter_fuzz saved_image_fuzz; do
+for target in clause_reader_fuzz interpreter_fuzz saved_image_fuzz window_regime_fuzz; do
   # The interpreter writes "a.out" and "b.out" into its current directory.
   run="$build/runs/$target"
   rm -rf "$run"
   mkdir -p "$run/corpus" "$run/work"
   cp "$root/fuzz/corpus/$target/"* "$run/corpus/"
+  # Typed lines alone are window events too: the window regime starts from the
+  # terminal regime's seeds as well as its own.
+  if [ "$target" = window_regime_fuzz ]; then
+    cp "$root/fuzz/corpus/interpreter_fuzz/"* "$run/corpus/"
+  fi
   log="$run/log.txt"
   started=$(date +%s)
   if (cd "$run/work" && "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
