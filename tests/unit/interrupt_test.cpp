@@ -1,10 +1,14 @@
 // Interrupting runaway queries: how soon a windowed run is back at its prompt,
-// and that a hundred interrupted queries release their storage as answered
-// queries do and leave the next query answered.
+// that a hundred interrupted queries release their storage as answered
+// queries do and leave the next query answered, and that an interrupted query
+// run inside another (tick, click, str hook, korvalen action, probe) ends
+// alone.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <deque>
+#include <vector>
 #include <thread>
 
 #include "core/program_end.h"
@@ -167,9 +171,7 @@ TEST(Interrupt, AnInterruptedStrHookLetsTheLineBeRead) {
   EXPECT_NE(console.find("  X = 1\nyes.\n"), std::string::npos) << console;
 }
 
-// An action list that makeTerm runs inside a query: the evaluator solves the
-// argument spin(V, 0) at once, and that probe loops. The interrupt arrives as
-// the line "marker" is finished, just before the probe.
+// Sets an interrupt as the console line "marker" is finished.
 class InterruptAfterMarker : public RecordingFrontEnd {
  public:
   void console_line_finished(const ConsoleLine& line) override {
@@ -179,22 +181,109 @@ class InterruptAfterMarker : public RecordingFrontEnd {
   Interp* interp = nullptr;
 };
 
-TEST(Interrupt, AnInterruptedProbeInsideAQueryAbandonsThatQuery) {
-  ScratchDirectory scratch("kvl_interrupt_probe");
-  InterruptAfterMarker front_end;
+// A query run inside another, interrupted: only that query ends, with one
+// "interrupted.", and what it interrupted carries on. Each nested query writes
+// "marker" and then loops; the interrupt arrives as the marker line is
+// finished. Window events come from a script, delivered whenever the
+// interpreter waits for a line, as the window hands them over.
+class ScriptedWindow : public InterruptAfterMarker {
+ public:
+  InputEvent wait_event() override {
+    if (events.empty()) return {};
+    InputEvent event = std::move(events.front());
+    events.pop_front();
+    return event;
+  }
+  std::deque<InputEvent> events;
+};
+
+InputEvent line_event(const char* text) {
+  InputEvent event;
+  event.kind = InputKind::line;
+  event.text = text;
+  return event;
+}
+
+InputEvent tick_event() {
+  InputEvent event;
+  event.kind = InputKind::tick;
+  return event;
+}
+
+InputEvent click_event() {
+  InputEvent event;
+  event.kind = InputKind::click;
+  event.x = 40;
+  event.y = 50;
+  return event;
+}
+
+struct NestedCase {
+  const char* name;
+  const char* program;
+  bool windowed;
+  std::vector<InputEvent> events;  // typed lines only, in the terminal
+  const char* expected;            // what shows the interrupted context went on
+};
+
+class NestedInterrupt : public ::testing::TestWithParam<NestedCase> {};
+
+TEST_P(NestedInterrupt, EndsOnlyTheNestedQuery) {
+  const NestedCase& c = GetParam();
+  ScratchDirectory scratch("kvl_nested_interrupt");
+  ScriptedWindow front_end;
+  for (const InputEvent& event : c.events) {
+    if (c.windowed) front_end.events.push_back(event);
+    else front_end.typed.push_back(event.text);
+  }
   Session session;
   Interp I(front_end, session, {});
   front_end.interp = &I;
-  const int status = run_program(I, "spin(Y, X) :- r.\nr :- r.\ndouble(Y, X) :- bplus(Y, X, X).\n"
-                                   "act(_, _).\n!!\n#teach act .\n!0\n"
-                                   "run(A) :- act(A, [marker, other, addTerm(0), makeTerm(spin), makeTerm(double)]).\n"
-                                   "?- run(A).\np(1).\n?- p(X).\n");
+  const int status = run_until_end(I, [&] {
+    set_current_file(I, std::make_unique<InputFile>("test.kvl", c.program));
+    start_up(I);
+    I.reader.windowed_input = c.windowed;
+    run_console(I);
+  });
   EXPECT_EQ(status, 0);
   const std::string console = session.console_lines.joined();
-  EXPECT_NE(console.find("marker\nother"), std::string::npos) << console;
-  EXPECT_NE(console.find("interrupted.\n"), std::string::npos) << console;
-  EXPECT_NE(console.find("  X = 1\nyes.\n"), std::string::npos) << console;
+  const std::size_t interrupted = console.find("interrupted.\n", console.find("marker\n"));
+  ASSERT_NE(interrupted, std::string::npos) << console;
+  EXPECT_EQ(console.find("interrupted.\n", interrupted + 1), std::string::npos) << console;
+  EXPECT_NE(console.find(c.expected, interrupted), std::string::npos) << console;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NestedInterrupt,
+    ::testing::Values(
+        NestedCase{"TimerTick",
+                   "p(1). p(2). q(2).\nr :- r.\ninterval(V) :- write(\"marker\\n\"), r.\n",
+                   true,
+                   {line_event("?- p(X), read(S), q(X)."), tick_event(), line_event("first"), line_event("second")},
+                   "  X = 2\n  S = \"second\"\nyes.\n"},
+        NestedCase{"Click",
+                   "p(1). p(2). q(2).\nr :- r.\npoint(V, X, Y) :- write(\"marker\\n\"), r.\n",
+                   true,
+                   {line_event("?- p(X), read(S), q(X)."), click_event(), line_event("first"), line_event("second")},
+                   "  X = 2\n  S = \"second\"\nyes.\n"},
+        NestedCase{"StrHook",
+                   "p(1).\nr :- r.\nstr(V, \"loop\") :- write(\"marker\\n\"), r.\n",
+                   false,
+                   {line_event("loop"), line_event("?- p(X).")},
+                   "  X = 1\nyes.\n"},
+        NestedCase{"KorvalenAction",
+                   "p(1).\nr :- r.\nm :- write(\"marker\\n\"), r.\nact(_, _).\n!!\n#teach act .\n!0\n"
+                   "nested(A) :- act(A, [korvalen]).\n",
+                   false,
+                   {line_event("?- nested(A)."), line_event("?- m."), line_event("?- p(X).")},
+                   "  X = 1\nyes.\n"},
+        NestedCase{"ProbeOfMakeTerm",
+                   "spin(Y, X) :- r.\nr :- r.\ndouble(Y, X) :- bplus(Y, X, X).\nact(_, _).\n!!\n#teach act .\n!0\n"
+                   "run(A) :- act(A, [marker, other, addTerm(0), makeTerm(spin), makeTerm(double)]).\n",
+                   false,
+                   {line_event("?- run(A).")},
+                   "  A = _\nyes.\n"}),
+    [](const ::testing::TestParamInfo<NestedCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace kvl::test
