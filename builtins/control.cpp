@@ -11,7 +11,7 @@ namespace kvl {
 int bi_cut(Interp& I, TermRef, Environment env) {
   Frame*& frame_top = I.engine.frame_top;
   if (env == I.ws.query_env) frame_top = nullptr;
-  else frame_top = (reinterpret_cast<Frame*>(env) - 1)->previous;
+  else frame_top = frame_of(env)->previous;
   update_untrailed_range(I);
   return 1;
 }

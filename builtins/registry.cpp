@@ -140,14 +140,13 @@ void register_actions(Interp& I) {
 Word lookup_atom(Interp& I, std::string_view name) {
   Registry& reg = I.registry;
   for (int slot = 0; slot < BUILTIN_TABLE_SIZE && reg.builtin_table[slot].name; ++slot)
-    if (name == reg.builtin_table[slot].name) return reinterpret_cast<Word>(&reg.builtin_table[slot]);
-  if (auto found = reg.atom_index.find(name); found != reg.atom_index.end())
-    return reinterpret_cast<Word>(found->second);
-  auto* atom = reinterpret_cast<Atom*>(heap_alloc(I, sizeof(Atom)));
+    if (name == reg.builtin_table[slot].name) return as_word(&reg.builtin_table[slot]);
+  if (auto found = reg.atom_index.find(name); found != reg.atom_index.end()) return as_word(found->second);
+  Atom* atom = alloc_records<Atom>(I, 1);
   atom->name = heap_copy_string(I, name.data(), name.size());
   atom->definitions = nullptr;
   push_on_chain(reg, atom);
-  return reinterpret_cast<Word>(atom);
+  return as_word(atom);
 }
 
 void drop_atoms_since(Interp& I, Atom* saved_head) {

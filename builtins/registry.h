@@ -27,6 +27,13 @@ struct HandledAtom {
   BuiltinHandler handler;  // null for the pre-made atoms
 };
 
+// A head word as the table record it points at, and a builtin_table entry as
+// a head word. Which table a head points into is told by is_predicate_builtin
+// and is_action_builtin; the engine compares the entry with the table bounds.
+inline const BuiltinEntry* as_builtin_entry(Word head) { return reinterpret_cast<const BuiltinEntry*>(head); }
+inline const HandledAtom* as_handled_atom(Word head) { return reinterpret_cast<const HandledAtom*>(head); }
+inline Word as_word(const BuiltinEntry* entry) { return reinterpret_cast<Word>(entry); }
+
 // The pre-made atoms, in the order in which they are linked (oldest first).
 enum PremadeAtom {
   ATOM_COMMA, ATOM_NECK, ATOM_CALL,

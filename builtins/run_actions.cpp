@@ -19,7 +19,7 @@ namespace {
 bool accept_item(Interp& I, TermRef item, Environment item_env) {
   const Word head = item[0];
   if (is_action_builtin(I, head)) {
-    const BuiltinHandler handler = reinterpret_cast<const HandledAtom*>(head)->handler;
+    const BuiltinHandler handler = as_handled_atom(head)->handler;
     return handler && handler(I, item, item_env);
   }
   if (!I.draw.drawOwner) return false;
@@ -51,7 +51,7 @@ void run_action_list(Interp& I, TermRef list, Environment env) {
       return;
     }
     const bool is_cell = !list_unbound && current[0] == 0;
-    TermRef item = is_cell ? reinterpret_cast<TermRef>(current[1]) : current;
+    TermRef item = is_cell ? list_head(current) : current;
     Environment item_env = current_env;
     const bool item_unbound = deref(w, item, item_env) != nullptr;
     if (item_unbound || !accept_item(I, item, item_env)) {
@@ -59,7 +59,7 @@ void run_action_list(Interp& I, TermRef list, Environment env) {
       write_term(I, item, item_env);
       if (!I.draw.drawOwner) I.actions.printed_any = true;
     }
-    list = is_cell ? reinterpret_cast<TermRef>(current[2]) : nullptr;
+    list = is_cell ? list_tail(current) : nullptr;
     env = current_env;
   }
 }

@@ -19,15 +19,11 @@ namespace {
 
 constexpr int FIXTERM_DEPTH = 100;
 
-Word* persistent_words(Interp& I, std::size_t count) {
-  return reinterpret_cast<Word*>(persistent_alloc(I, count * sizeof(Word)));
-}
-
 // A copy of an integer, string or image record made with `alloc`.
 TermRef copy_leaf(Interp& I, const Word* t, Allocator alloc) {
   std::size_t words = 2;
   if (t[0] == STRING_TAG) words = string_record_words(std::strlen(string_text(t)));
-  auto* copy = reinterpret_cast<Word*>(alloc(I, words * sizeof(Word)));
+  Word* copy = alloc_records<Word>(I, words, alloc);
   std::memcpy(copy, t, words * sizeof(Word));
   return copy;
 }
@@ -50,7 +46,7 @@ TermRef fresh_slot(Interp& I, TermRef var, Environment env) {
 bool flatten_body(Interp& I, TermRef body, Environment env, std::vector<TermRef>& goals) {
   NestingGuard guard(I);
   if (!guard.ok()) return false;
-  const Word comma = reinterpret_cast<Word>(premade_atom(I, ATOM_COMMA));
+  const Word comma = as_word(premade_atom(I, ATOM_COMMA));
   TermCycleCheck cycle;
   for (;;) {
     if (deref(I.ws, body, env)) return true;
@@ -64,8 +60,8 @@ bool flatten_body(Interp& I, TermRef body, Environment env, std::vector<TermRef>
       goals.push_back(goal);
       return true;
     }
-    if (!flatten_body(I, reinterpret_cast<TermRef>(body[1]), env, goals)) return false;
-    body = reinterpret_cast<TermRef>(body[2]);
+    if (!flatten_body(I, argument(body, 1), env, goals)) return false;
+    body = argument(body, 2);
   }
 }
 
@@ -83,15 +79,16 @@ TermRef fix(Interp& I, TermRef term, Environment env, int depth) {
     }
     return nullptr;
   }
-  if (term[0] == INT_TAG || term[0] == STRING_TAG) return copy_leaf(I, term, w.fix_alloc);
+  // Image records and the shared empty list stay where they are.
   if (term[0] == IMAGE_TAG || term == w.nil) return term;
+  if (is_leaf(term)) return copy_leaf(I, term, w.fix_alloc);
   const int n = term_arity(term);
-  auto* copy = reinterpret_cast<Word*>(w.fix_alloc(I, static_cast<std::size_t>(n + 2) * sizeof(Word)));
+  Word* copy = alloc_records<Word>(I, static_cast<std::size_t>(n + 2), w.fix_alloc);
   copy[0] = term[0];
   for (int i = 1; i <= n; ++i) {
-    TermRef argument = fix(I, reinterpret_cast<TermRef>(term[i]), env, depth - 1);
-    if (!argument) return nullptr;
-    copy[i] = reinterpret_cast<Word>(argument);
+    TermRef fixed = fix(I, argument(term, i), env, depth - 1);
+    if (!fixed) return nullptr;
+    copy[i] = as_word(fixed);
   }
   copy[n + 1] = 0;
   return copy;
@@ -110,11 +107,11 @@ TermRef copy_fresh(Interp& I, TermRef term, Environment env) {
     if (deref(w, term, env)) {
       TermRef slot = fresh_slot(I, term, env);
       if (!slot) return nullptr;
-      *hole = reinterpret_cast<Word>(slot);
+      *hole = as_word(slot);
       break;
     }
     if (is_leaf(term)) {
-      *hole = reinterpret_cast<Word>(copy_leaf(I, term, persistent_alloc));
+      *hole = as_word(copy_leaf(I, term, persistent_alloc));
       break;
     }
     if (cycle.came_back(term, env)) {
@@ -125,17 +122,17 @@ TermRef copy_fresh(Interp& I, TermRef term, Environment env) {
     Word* copy = persistent_words(I, static_cast<std::size_t>(n + 2));
     copy[0] = term[0];
     copy[n + 1] = 0;
-    *hole = reinterpret_cast<Word>(copy);
+    *hole = as_word(copy);
     for (int i = 1; i < n; ++i) {
-      TermRef argument = copy_fresh(I, reinterpret_cast<TermRef>(term[i]), env);
-      if (!argument) return nullptr;
-      copy[i] = reinterpret_cast<Word>(argument);
+      TermRef copied = copy_fresh(I, argument(term, i), env);
+      if (!copied) return nullptr;
+      copy[i] = as_word(copied);
     }
     if (n == 0) break;
     hole = &copy[n];
-    term = reinterpret_cast<TermRef>(term[n]);
+    term = argument(term, n);
   }
-  return reinterpret_cast<TermRef>(result);
+  return as_term(result);
 }
 
 Clause* clausify(Interp& I, TermRef term, Environment env) {
@@ -144,15 +141,14 @@ Clause* clausify(Interp& I, TermRef term, Environment env) {
   w.var_next = w.var_begin;
   TermRef head = nullptr;
   TermRef body = term;
-  if (term[0] == reinterpret_cast<Word>(premade_atom(I, ATOM_NECK)) && term[1] && term[2]) {
-    head = copy_fresh(I, reinterpret_cast<TermRef>(term[1]), env);
+  if (term[0] == as_word(premade_atom(I, ATOM_NECK)) && term[1] && term[2]) {
+    head = copy_fresh(I, argument(term, 1), env);
     if (!head) return nullptr;
-    body = reinterpret_cast<TermRef>(term[2]);
+    body = argument(term, 2);
   }
   std::vector<TermRef> goals;
   if (!flatten_body(I, body, env, goals)) return nullptr;
-  Word* words = persistent_words(I, goals.size() + 3);
-  auto* clause = reinterpret_cast<Clause*>(words);
+  Clause* clause = clause_at(persistent_words(I, goals.size() + 3));
   clause->var_count = static_cast<Word>(w.var_next - w.var_begin);
   clause->head = head;
   TermRef* slots = clause->goal_slots();
@@ -176,28 +172,28 @@ TermRef copy_ground(Interp& I, TermRef term) {
   Word* hole = &result;
   for (;;) {
     if (is_var(w, term) || term[0] == IMAGE_TAG || term == w.nil) {
-      *hole = reinterpret_cast<Word>(term);
+      *hole = as_word(term);
       break;
     }
     if (is_leaf(term)) {
-      *hole = reinterpret_cast<Word>(copy_leaf(I, term, persistent_alloc));
+      *hole = as_word(copy_leaf(I, term, persistent_alloc));
       break;
     }
     const int n = term_arity(term);
     Word* copy = persistent_words(I, static_cast<std::size_t>(n + 2));
     copy[0] = term[0];
     copy[n + 1] = 0;
-    *hole = reinterpret_cast<Word>(copy);
+    *hole = as_word(copy);
     for (int i = 1; i < n; ++i) {
-      TermRef argument = copy_ground(I, reinterpret_cast<TermRef>(term[i]));
-      if (!argument) return nullptr;
-      copy[i] = reinterpret_cast<Word>(argument);
+      TermRef copied = copy_ground(I, argument(term, i));
+      if (!copied) return nullptr;
+      copy[i] = as_word(copied);
     }
     if (n == 0) break;
     hole = &copy[n];
-    term = reinterpret_cast<TermRef>(term[n]);
+    term = argument(term, n);
   }
-  return reinterpret_cast<TermRef>(result);
+  return as_term(result);
 }
 
 // The list is walked first; an empty list of any origin ends it (a copied
@@ -209,18 +205,18 @@ TermRef list_to_term(Interp& I, TermRef list, Environment env) {
     if (deref(w, list, env)) return nullptr;
     if (is_nil_shape(list)) break;
     if (list[0] != 0) return nullptr;
-    elements.emplace_back(reinterpret_cast<TermRef>(list[1]), env);
+    elements.emplace_back(list_head(list), env);
     if (elements.size() > HEAP_REQUEST_MAX / sizeof(Word) - 1) return nullptr;
-    list = reinterpret_cast<TermRef>(list[2]);
+    list = list_tail(list);
   }
   const std::size_t k = elements.size();
   if (k == 0) return nullptr;
   Word* record = heap_words(I, k + 1);
   record[k] = 0;
   for (std::size_t i = k - 1; i > 0; --i) {
-    TermRef argument = copy_fresh(I, elements[i].first, elements[i].second);
-    if (!argument) return nullptr;
-    record[i] = reinterpret_cast<Word>(argument);
+    TermRef copied = copy_fresh(I, elements[i].first, elements[i].second);
+    if (!copied) return nullptr;
+    record[i] = as_word(copied);
   }
   TermRef functor = elements[0].first;
   Environment functor_env = elements[0].second;

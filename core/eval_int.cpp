@@ -14,7 +14,7 @@ namespace {
 
 bool arithmetic_op(Interp& I, Word head, IntOp& op) {
   const Registry& reg = I.registry;
-  const auto* atom = reinterpret_cast<const HandledAtom*>(head);
+  const HandledAtom* atom = as_handled_atom(head);
   if (atom == &reg.premade[ATOM_PLUS]) op = IntOp::plus;
   else if (atom == &reg.premade[ATOM_MINUS]) op = IntOp::minus;
   else if (atom == &reg.premade[ATOM_TIMES]) op = IntOp::times;
@@ -69,10 +69,10 @@ bool eval_int(Interp& I, TermRef term, Environment env, std::int32_t& out) {
     NestingGuard guard(I);
     if (!guard.ok()) return false;
     std::int32_t a, b;
-    return eval_int(I, reinterpret_cast<TermRef>(term[1]), env, a) &&
-           eval_int(I, reinterpret_cast<TermRef>(term[2]), env, b) && apply_int_op(op, a, b, out);
+    return eval_int(I, argument(term, 1), env, a) && eval_int(I, argument(term, 2), env, b) &&
+           apply_int_op(op, a, b, out);
   }
-  if (head == 0 || head == STRING_TAG || head == IMAGE_TAG) return false;
+  if (is_leaf_or_list_head(head)) return false;
   return digit_name_value(functor_name(term), out);
 }
 

@@ -39,11 +39,11 @@ int NestedQuery::solve_goal(TermRef goal, int var_count) {
   // global: the count of local slots can come out below zero.
   query_[0] = static_cast<Word>(std::max(var_count, 0));
   query_[1] = 0;
-  query_[2] = reinterpret_cast<Word>(goal);
+  query_[2] = as_word(goal);
   query_[3] = 0;
   interrupted_ = false;
   try {
-    return solve(I_, reinterpret_cast<Clause*>(query_));
+    return solve(I_, clause_at(query_));
   } catch (const Interrupted&) {
     clear_interrupt(I_.engine);
     conprint(I_, "interrupted.\n");

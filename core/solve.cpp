@@ -17,9 +17,7 @@ namespace kvl {
 
 namespace {
 
-Environment environment_after(Frame* frame) { return reinterpret_cast<Environment>(frame + 1); }
-
-std::byte* end_of(Environment env, Word count) { return reinterpret_cast<std::byte*>(env + count); }
+std::byte* end_of(Environment env, Word count) { return bytes_at(env + count); }
 
 // Whether the predicate's definitions list holds a teach marker; no list is
 // scanned while the program has none.
@@ -34,13 +32,13 @@ bool has_teach_marker(Interp& I, const Atom* predicate) {
 // second on as action lists.
 void run_taught_arguments(Interp& I, TermRef goal, Environment env) {
   if (!goal[1] || !goal[2]) return;
-  for (int i = 2; goal[i]; ++i) run_actions(I, reinterpret_cast<TermRef>(goal[i]), env);
+  for (int i = 2; goal[i]; ++i) run_actions(I, argument(goal, i), env);
 }
 
 // The goal's first argument as far as clause selection looks at it: null when
 // it is missing, the anonymous variable or unbound (then every clause may match).
 const Word* first_argument_key(Workspace& w, const Word* goal, Environment env) {
-  TermRef a = reinterpret_cast<TermRef>(goal[1]);
+  TermRef a = argument(goal, 1);
   if (!a || is_anon(w, a) || deref(w, a, env)) return nullptr;
   return a;
 }
@@ -51,7 +49,7 @@ const Word* first_argument_key(Workspace& w, const Word* goal, Environment env) 
 // binding or printing anything, so the clause can be passed over without
 // making its environment.
 bool clashes(const Workspace& w, const Word* key, const Word* head) {
-  const Word* b = reinterpret_cast<const Word*>(head[1]);
+  const Word* b = argument(head, 1);
   if (!key || !b || is_var(w, b)) return false;
   if (key[0] == INT_TAG || b[0] == INT_TAG) return key[0] == INT_TAG && b[0] == INT_TAG && key[1] != b[1];
   return key[0] != b[0] || ((key[0] != STRING_TAG && key[0] != IMAGE_TAG) && (key[1] == 0) != (b[1] == 0));
@@ -86,11 +84,11 @@ void update_untrailed_range(Interp& I) {
   Workspace& w = I.ws;
   Frame* frame_top = I.engine.frame_top;
   Binding* from = frame_top ? environment_after(frame_top) : I.engine.query_env_end;
-  const auto* begin = reinterpret_cast<const std::byte*>(from);
+  const std::byte* begin = bytes_at(from);
   std::byte* block_end = w.heap_block_end;
   if (begin < block_end - w.limits.block_size || begin > block_end) block_end = end_of_block_holding(w, begin);
   w.untrailed_from = block_end ? from : nullptr;
-  w.untrailed_to = reinterpret_cast<Binding*>(block_end);
+  w.untrailed_to = records_at<Binding>(block_end);
 }
 
 void trace(Interp& I, const char* text) {
@@ -102,18 +100,18 @@ int solve(Interp& I, Clause* query) {
   EngineState& engine = I.engine;
   Frame*& frame_top = engine.frame_top;
 
-  w.global_env = reinterpret_cast<Environment>(w.heap_top);
+  w.global_env = records_at<Binding>(w.heap_top);
   heap_set_top(I, end_of(w.global_env, static_cast<Word>(w.var_begin)));
   clear_env(I, w.global_env, w.var_begin);
-  w.query_env = reinterpret_cast<Environment>(w.heap_top);
+  w.query_env = records_at<Binding>(w.heap_top);
   heap_set_top(I, end_of(w.query_env, query->var_count));
   clear_env(I, w.query_env, static_cast<int>(query->var_count));
   w.trail_top = nullptr;
   frame_top = nullptr;
-  engine.query_env_end = reinterpret_cast<Environment>(w.heap_top);
+  engine.query_env_end = records_at<Binding>(w.heap_top);
   update_untrailed_range(I);
 
-  const Word call_atom = reinterpret_cast<Word>(premade_atom(I, ATOM_CALL));
+  const Word call_atom = as_word(premade_atom(I, ATOM_CALL));
   const auto* const builtins_begin = I.registry.builtin_table;
   const auto* const builtins_end = builtins_begin + BUILTIN_TABLE_SIZE;
 
@@ -136,7 +134,7 @@ int solve(Interp& I, Clause* query) {
         }
         const TermRef goal = *goal_slot;
         const Word head = goal[0];
-        const auto* entry = reinterpret_cast<const BuiltinEntry*>(head);
+        const BuiltinEntry* entry = as_builtin_entry(head);
         if (entry >= builtins_begin && entry < builtins_end) {
           const BuiltinHandler handler = entry->handler;
           if (handler && handler(I, goal, env)) {
@@ -146,16 +144,18 @@ int solve(Interp& I, Clause* query) {
           }
           break;
         }
-        if (head == 0 || head == INT_TAG || head == STRING_TAG || head == IMAGE_TAG) {
+        if (is_leaf_or_list_head(head)) {
           step = Step::backtrack;
           break;
         }
+        // The cast is written out: through records_at, GCC 12 compiles this
+        // loop into code that runs 2% more instructions on the benchmarks.
         frame = reinterpret_cast<Frame*>(w.heap_top);
         frame->previous = frame_top;
         frame_top = frame;
         // The new frame lies in the current block, below its end.
         w.untrailed_from = environment_after(frame);
-        w.untrailed_to = reinterpret_cast<Binding*>(w.heap_block_end);
+        w.untrailed_to = records_at<Binding>(w.heap_block_end);
         frame->continuation = continuation;
         if (goal_slot[1]) continuation = frame;
         frame->goal_slot = goal_slot;
@@ -163,7 +163,7 @@ int solve(Interp& I, Clause* query) {
         frame->trail_mark = w.trail_top;
         frame->candidate = nullptr;
         if (head == call_atom) {
-          Clause* called = goal[1] ? clausify(I, reinterpret_cast<TermRef>(goal[1]), env) : nullptr;
+          Clause* called = goal[1] ? clausify(I, argument(goal, 1), env) : nullptr;
           frame_top = frame->previous;
           update_untrailed_range(I);
           if (!called) {
@@ -177,7 +177,7 @@ int solve(Interp& I, Clause* query) {
           env = aliases;
           break;
         }
-        candidate = reinterpret_cast<Atom*>(head)->definitions;
+        candidate = as_atom(head)->definitions;
         step = Step::try_candidate;
         break;
       }
@@ -190,7 +190,7 @@ int solve(Interp& I, Clause* query) {
           step = Step::backtrack;
           break;
         }
-        const bool teach = has_teach_marker(I, reinterpret_cast<const Atom*>((*frame->goal_slot)[0]));
+        const bool teach = has_teach_marker(I, head_atom(*frame->goal_slot));
         const TermRef goal = *frame->goal_slot;
         // Judged before unification binds the goal's variables.
         const Word* key = engine.trace_on ? nullptr : first_argument_key(w, goal, frame->env);

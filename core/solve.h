@@ -22,6 +22,11 @@ struct Frame {
   Frame* continuation;      // frame whose goal list resumes when this body ends
 };
 
+// The environment that starts right after a frame, and the frame that owns an
+// environment: it sits right before the environment's first cell.
+inline Environment environment_after(Frame* frame) { return reinterpret_cast<Environment>(frame + 1); }
+inline Frame* frame_of(Environment env) { return reinterpret_cast<Frame*>(env) - 1; }
+
 // Requests polled by the engine once per goal.
 constexpr unsigned INTERRUPT_QUERY = 1;  // abandon the running query (Ctrl+C, Esc)
 constexpr unsigned STOP_RUN = 2;         // abandon every query: the run is being stopped

@@ -134,8 +134,8 @@ int unify_arguments(Interp& I, TermRef t1, Environment e1, TermRef t2, Environme
     unsigned char level = via;
     int i = 1;
     while (t1[i + 1] && t2[i + 1]) {
-      TermRef a = reinterpret_cast<TermRef>(t1[i]);
-      TermRef b = reinterpret_cast<TermRef>(t2[i]);
+      TermRef a = argument(t1, i);
+      TermRef b = argument(t2, i);
       Environment ea = e1, eb = e2;
       unsigned char inner_via = 0;
       int r = unify_pair(I, a, ea, b, eb, inner_via);
@@ -148,8 +148,8 @@ int unify_arguments(Interp& I, TermRef t1, Environment e1, TermRef t2, Environme
       ++i;
     }
     if (t1[i + 1] || t2[i + 1]) return 0;
-    t1 = reinterpret_cast<TermRef>(t1[i]);
-    t2 = reinterpret_cast<TermRef>(t2[i]);
+    t1 = argument(t1, i);
+    t2 = argument(t2, i);
     code = unify_pair(I, t1, e1, t2, e2, via);
     if (code != DESCEND) {
       if (!code) return 0;

@@ -39,10 +39,8 @@ inline Binding* deref(Workspace& w, TermRef& t, Environment& e) {
 inline void bind(Workspace& w, Binding* cell, TermRef t, Environment e) {
   cell->value = t;
   cell->value_env = e;
-  const auto address = reinterpret_cast<std::uintptr_t>(cell);
-  if (address >= reinterpret_cast<std::uintptr_t>(w.untrailed_from) &&
-      address < reinterpret_cast<std::uintptr_t>(w.untrailed_to))
-    return;
+  const std::uintptr_t address = address_of(cell);
+  if (address >= address_of(w.untrailed_from) && address < address_of(w.untrailed_to)) return;
   cell->trail_link = w.trail_top;
   w.trail_top = cell;
 }

@@ -110,12 +110,10 @@ void heap_set_top(Interp& I, std::byte* a) {
   if (block_end - a < static_cast<std::ptrdiff_t>(w.heap_margin)) newarray(I, "px");
 }
 
-Word* heap_words(Interp& I, std::size_t count) {
-  return reinterpret_cast<Word*>(heap_alloc(I, count * WORD_SIZE));
-}
+Word* heap_words(Interp& I, std::size_t count) { return alloc_records<Word>(I, count); }
 
 char* heap_copy_string(Interp& I, const char* text, std::size_t length) {
-  auto* copy = reinterpret_cast<char*>(heap_alloc(I, length + 1));
+  char* copy = alloc_records<char>(I, length + 1);
   std::memcpy(copy, text, length);
   copy[length] = '\0';
   return copy;
@@ -140,7 +138,7 @@ std::byte* temp_alloc(Interp& I, std::size_t n) {
 void temp_reset(Interp& I) { I.ws.temp_pos = 0; }
 
 void add_entry_last(Interp& I, Atom* atom, Clause* record, EntryKind kind) {
-  auto* entry = reinterpret_cast<ClauseEntry*>(heap_alloc(I, sizeof(ClauseEntry)));
+  ClauseEntry* entry = alloc_records<ClauseEntry>(I, 1);
   entry->next = nullptr;
   entry->clause = record;
   entry->link = I.ws.entry_log;
@@ -156,7 +154,7 @@ void add_entry_last(Interp& I, Atom* atom, Clause* record, EntryKind kind) {
 }
 
 void add_entry_first(Interp& I, Atom* atom, Clause* record, Allocator alloc) {
-  auto* entry = reinterpret_cast<ClauseEntry*>(alloc(I, sizeof(ClauseEntry)));
+  ClauseEntry* entry = alloc_records<ClauseEntry>(I, 1, alloc);
   entry->next = atom->definitions;
   entry->clause = record;
   entry->link = I.ws.entry_log;
@@ -176,14 +174,14 @@ TermRef make_int(Interp& I, std::int32_t value) {
 TermRef make_string(Interp& I, const char* text, std::size_t length) {
   Word* t = heap_words(I, string_record_words(length));
   t[0] = STRING_TAG;
-  std::memcpy(t + 1, text, length);
-  reinterpret_cast<char*>(t + 1)[length] = '\0';
+  std::memcpy(string_bytes(t), text, length);
+  string_bytes(t)[length] = '\0';
   return t;
 }
 
-TermRef make_atom_term(Interp& I, const void* atom) {
+TermRef make_atom_term(Interp& I, Word head) {
   Word* t = heap_words(I, 2);
-  t[0] = reinterpret_cast<Word>(atom);
+  t[0] = head;
   t[1] = 0;
   return t;
 }

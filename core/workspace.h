@@ -57,6 +57,9 @@ struct Clause {
   TermRef* goal_slots() { return reinterpret_cast<TermRef*>(&head + 1); }
 };
 
+// The clause record laid over an array of words (count, head, goals, null).
+inline Clause* clause_at(Word* words) { return reinterpret_cast<Clause*>(words); }
+
 // Functional-mode definition record: variable count, left side, right side.
 struct Definition {
   Word var_count;
@@ -76,12 +79,34 @@ struct ClauseEntry {
   EntryKind kind;           // what clause points at
 };
 
+// An ENTRY_DEFINITION entry keeps its Definition record in the clause field.
+inline Clause* definition_record(Definition* definition) { return reinterpret_cast<Clause*>(definition); }
+inline const Definition* entry_definition(const ClauseEntry* entry) {
+  return reinterpret_cast<const Definition*>(entry->clause);
+}
+
 struct CopyMapEntry {
   TermRef var;              // an unbound variable of the source term
   Environment env;          // the environment it is unbound in
 };
 
 using Allocator = std::byte* (*)(Interp& I, std::size_t n);
+
+// Storage seen as records of type T (environments, entries, atoms, words),
+// and a record's address as storage again: the heap top, marks and block ends
+// are byte addresses.
+template <typename T>
+T* records_at(std::byte* storage) {
+  return reinterpret_cast<T*>(storage);
+}
+template <typename T>
+std::byte* bytes_at(T* record) {
+  return reinterpret_cast<std::byte*>(record);
+}
+
+// An address as an integer, for range tests between storage of different
+// origins, which comparing the pointers themselves does not order.
+inline std::uintptr_t address_of(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 struct Workspace {
   HeapLimits limits;
@@ -128,9 +153,15 @@ std::byte* heap_alloc(Interp& I, std::size_t n);
 void heap_set_top(Interp& I, std::byte* a);
 void newarray(Interp& I, const char* caption);
 Word* heap_words(Interp& I, std::size_t count);
+// `count` records of type T in storage from `alloc`.
+template <typename T>
+T* alloc_records(Interp& I, std::size_t count, Allocator alloc = heap_alloc) {
+  return records_at<T>(alloc(I, count * sizeof(T)));
+}
 char* heap_copy_string(Interp& I, const char* text, std::size_t length);
 
 std::byte* persistent_alloc(Interp& I, std::size_t n);
+inline Word* persistent_words(Interp& I, std::size_t count) { return alloc_records<Word>(I, count, persistent_alloc); }
 std::byte* temp_alloc(Interp& I, std::size_t n);
 void temp_reset(Interp& I);
 
@@ -149,13 +180,14 @@ void add_entry_first(Interp& I, Atom* atom, Clause* record, Allocator alloc);
 // Variables.
 inline TermRef anon_var(Workspace& w) { return &w.var_area[0]; }
 inline bool is_var(const Workspace& w, const Word* t) {
-  return reinterpret_cast<std::uintptr_t>(t) - reinterpret_cast<std::uintptr_t>(w.var_area) <
-         VAR_AREA_SIZE * sizeof(Word);
+  return address_of(t) - address_of(w.var_area) < VAR_AREA_SIZE * sizeof(Word);
 }
 inline int var_index(const Workspace& w, const Word* t) { return static_cast<int>(t - w.var_area); }
 inline bool is_anon(const Workspace& w, const Word* t) { return t == w.var_area; }
-inline const char* var_name(const Workspace& w, int slot) {
-  return reinterpret_cast<const char*>(w.var_area[slot]);
-}
+// A variable slot holds the variable's print name; null for the evaluator's
+// unnamed output variables.
+inline const char* slot_name(const Word* var) { return reinterpret_cast<const char*>(*var); }
+inline const char* var_name(const Workspace& w, int slot) { return slot_name(&w.var_area[slot]); }
+inline void set_var_name(Workspace& w, int slot, const char* name) { w.var_area[slot] = reinterpret_cast<Word>(name); }
 
 }  // namespace kvl
