@@ -52,6 +52,12 @@ inline const char* functor_name(const Word* t) { return head_name(t[0]); }
 
 // Argument i (from 1) of a compound or list record; null past the last one.
 inline TermRef argument(const Word* t, int i) { return as_term(t[i]); }
+// Whether t has the arguments 1 to n (and possibly more).
+inline bool has_arguments(const Word* t, int n) {
+  for (int i = 1; i <= n; ++i)
+    if (!t[i]) return false;
+  return true;
+}
 // Number of arguments of a compound, atom or list record: the non-null words after its head.
 inline int term_arity(const Word* t) {
   int n = 0;

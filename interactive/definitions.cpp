@@ -22,32 +22,23 @@ namespace kvl {
 
 namespace {
 
-bool is_tagged_or_list(Word head) { return head == 0 || head == INT_TAG || head == STRING_TAG || head == IMAGE_TAG; }
-
 // The atom whose definitions list a head word names; null for integers,
 // strings, images, lists and predicate built-ins, which have no list.
 Atom* predicate_of_head(const Interp& I, Word head) {
-  if (is_tagged_or_list(head) || is_predicate_builtin(I, head)) return nullptr;
-  return reinterpret_cast<Atom*>(head);
+  if (is_leaf_or_list_head(head) || is_predicate_builtin(I, head)) return nullptr;
+  return as_atom(head);
 }
 
 // An environment of n unbound cells at the heap top.
 Environment cleared_env(Interp& I, Word n) {
-  auto env = reinterpret_cast<Environment>(heap_alloc(I, n * sizeof(Binding)));
+  const Environment env = alloc_records<Binding>(I, n);
   clear_env(I, env, static_cast<int>(n));
   return env;
 }
 
-// Whether t has the argument slots 1 to n (and possibly more).
-bool has_arguments(const Word* t, int n) {
-  for (int i = 1; i <= n; ++i)
-    if (!t[i]) return false;
-  return true;
-}
-
 // The coordinates of a skeleton point(X, Y) whose two arguments evaluate.
 bool point_coordinates(Interp& I, TermRef t, int& x, int& y) {
-  if (is_var(I.ws, t) || t[0] != reinterpret_cast<Word>(I.registry.point_atom)) return false;
+  if (is_var(I.ws, t) || t[0] != as_word(I.registry.point_atom)) return false;
   if (!has_arguments(t, 2) || t[3]) return false;
   std::int32_t vx, vy;
   if (!eval_int(I, argument(t, 1), nullptr, vx) || !eval_int(I, argument(t, 2), nullptr, vy)) return false;
@@ -92,7 +83,7 @@ void erase_at_item(Interp& I, const Word* head, Environment env) {
       I.session.drawing.remove_at(x, y);
       I.front_end.drawing_changed();
     } else {
-      run_in_context(I, argument(items, 1), env);
+      run_in_context(I, list_head(items), env);
     }
   }
   I.draw.drawOwner = nullptr;
@@ -138,9 +129,9 @@ int delete_matching(Interp& I, TermRef goal, Environment env) {
   Atom* predicate = predicate_of_head(I, goal[0]);
   if (!predicate) return 0;
   const Word functor = goal[0];
-  const bool drawn_line = functor == reinterpret_cast<Word>(premade_atom(I, ATOM_NEXT)) ||
-                          functor == reinterpret_cast<Word>(premade_atom(I, ATOM_NEXT2));
-  const bool placed_item = functor == reinterpret_cast<Word>(premade_atom(I, ATOM_AT));
+  const bool drawn_line =
+      functor == as_word(premade_atom(I, ATOM_NEXT)) || functor == as_word(premade_atom(I, ATOM_NEXT2));
+  const bool placed_item = functor == as_word(premade_atom(I, ATOM_AT));
   std::byte* const above_env = w.heap_top;
   int deleted = 0;
   ClauseEntry** cell = &predicate->definitions;
@@ -190,7 +181,7 @@ void print_clause(Interp& I, Clause* clause) {
 int bi_list(Interp& I, TermRef item, Environment env) {
   if (!item[1]) return 0;
   TermRef p = argument(item, 1);
-  if (deref(I.ws, p, env) || is_tagged_or_list(p[0])) return 0;
+  if (deref(I.ws, p, env) || is_leaf_or_list_head(p[0])) return 0;
   conprint(I, "*** Definitions for %s\n", functor_name(p));
   if (Atom* predicate = predicate_of_head(I, p[0]))
     for (ClauseEntry* entry = predicate->definitions; entry; entry = entry->next)
@@ -240,12 +231,12 @@ void save_definitions(Interp& I) {
 void teach(Interp& I, Atom* predicate) {
   forget_list_ends(I.ws);
   Workspace& w = I.ws;
-  if (is_predicate_builtin(I, reinterpret_cast<Word>(predicate))) return;
+  if (is_predicate_builtin(I, as_word(predicate))) return;
   ClauseEntry** cell = &predicate->definitions;
   while (*cell) {
     ClauseEntry* entry = *cell;
     if (entry->kind == ENTRY_CLAUSE) {
-      auto* marker = reinterpret_cast<ClauseEntry*>(heap_alloc(I, sizeof(ClauseEntry)));
+      ClauseEntry* marker = alloc_records<ClauseEntry>(I, 1);
       marker->next = entry;
       marker->clause = nullptr;
       marker->link = w.entry_log;
@@ -263,7 +254,7 @@ void teach(Interp& I, Atom* predicate) {
 void taught(Interp& I, Atom* predicate) {
   forget_list_ends(I.ws);
   Workspace& w = I.ws;
-  if (is_predicate_builtin(I, reinterpret_cast<Word>(predicate))) return;
+  if (is_predicate_builtin(I, as_word(predicate))) return;
   ClauseEntry** cell = &predicate->definitions;
   while (*cell) {
     if ((*cell)->kind == ENTRY_TEACH_MARKER) {

@@ -72,14 +72,12 @@ void remove_goal(EvaluatorState& ev, int index) {
   --ev.goal_top;
 }
 
-bool is_leaf_term(const Word* t) { return t[0] == INT_TAG || t[0] == STRING_TAG || t[0] == IMAGE_TAG; }
-
 // A goal that mentions a variable the user wrote (output variables are unnamed).
 bool has_named_variable(Interp& I, const Word* goal) {
-  if (is_leaf_term(goal)) return false;
+  if (is_leaf(goal)) return false;
   for (int i = 1; goal[i]; ++i) {
-    const auto* argument = reinterpret_cast<const Word*>(goal[i]);
-    if (is_var(I.ws, argument) && *argument) return true;
+    const Word* a = argument(goal, i);
+    if (is_var(I.ws, a) && slot_name(a)) return true;
   }
   return false;
 }
@@ -103,15 +101,15 @@ Word probe_argument(Interp& I, int position, Word value, bool in_query) {
     NestedQuery probe(I);
     if (probe.solve_goal(goal, var_count)) {
       temp_reset(I);
-      TermRef fixed = fixterm(I, reinterpret_cast<TermRef>(value), w.query_env);
+      TermRef fixed = fixterm(I, as_term(value), w.query_env);
       if (!fixed) {
         conprint(I, "var is included\n");
-        write_term(I, reinterpret_cast<TermRef>(value), w.query_env);
+        write_term(I, as_term(value), w.query_env);
         conprint(I, "\n");
       } else {
         TermRef ground = copy_ground(I, fixed);
         if (ground) {
-          argument = reinterpret_cast<Word>(ground);
+          argument = as_word(ground);
           remove_goal(ev, x_index);
         }
       }
@@ -134,7 +132,7 @@ void answer_operator(Interp& I) {
   if (ev.goal_mark[d - 1] == ev.goal_top) {
     pop_value(I);
     if (is_value_variable(I, value)) {
-      conprint(I, "_%d\n", var_index(w, reinterpret_cast<const Word*>(value)) - w.var_begin);
+      conprint(I, "_%d\n", var_index(w, as_term(value)) - w.var_begin);
       w.var_next = ev.var_mark[d - 1];
     } else {
       conprint(I, "%s\n", value_name(I, value));
@@ -155,12 +153,13 @@ void answer_operator(Interp& I) {
     // left goals on variables above the present var_next.
     query[0] = static_cast<Word>(VAR_AREA_SIZE - w.var_begin);
     query[1] = 0;
-    for (int k = first; k < ev.goal_top; ++k) query[static_cast<std::size_t>(k - first + 2)] = reinterpret_cast<Word>(ev.goal_stack[k]);
+    for (int k = first; k < ev.goal_top; ++k)
+      query[static_cast<std::size_t>(k - first + 2)] = as_word(ev.goal_stack[k]);
     query.back() = 0;
     ev.goal_top = first;
     pop_value(I);
     try {
-      solved = solve(I, reinterpret_cast<Clause*>(query.data()));
+      solved = solve(I, clause_at(query.data()));
     } catch (const Interrupted&) {
       clear_interrupt(I.engine);
       heap_set_top(I, mark);
@@ -168,7 +167,7 @@ void answer_operator(Interp& I) {
       conprint(I, "interrupted.\n");
       throw LineAbandoned{};
     }
-    answer = reinterpret_cast<TermRef>(value);
+    answer = as_term(value);
     answer_env = w.query_env;
     if (!solved) conprint(I, "I don't know.\n");
   }
@@ -206,7 +205,7 @@ void evaluate_token(Interp& I) {
   while (is_blank(*r.pos)) ++r.pos;
   const char c = *r.pos;
   if (is_upper(c) || c == '_') {
-    if (!push_value(I, reinterpret_cast<Word>(read_variable(I)))) abandon_line(I);
+    if (!push_value(I, as_word(read_variable(I)))) abandon_line(I);
   } else if (c == '"' || is_digit(c) || (c == '-' && is_digit(r.pos[1]))) {
     TermRef constant = c == '"' ? read_string(I) : read_number(I);
     if (!push_goal(I, constant, true) || !push_output_variable(I)) abandon_line(I);
@@ -220,18 +219,17 @@ void run_command(Interp& I) {
   ++I.reader.pos;
   const Word command = read_atom(I);
   Registry& reg = I.registry;
-  if (reinterpret_cast<Atom*>(command) == reg.point_atom) {
+  if (command == as_word(reg.point_atom)) {
     point_capture(I, CaptureMode::click);
     click_step(I);
-  } else if (reinterpret_cast<Atom*>(command) == reg.box_atom) {
-  } else if (reinterpret_cast<Atom*>(command) == premade_atom(I, ATOM_TEACH) ||
-             reinterpret_cast<Atom*>(command) == premade_atom(I, ATOM_TAUGHT)) {
+  } else if (command == as_word(reg.box_atom)) {
+  } else if (command == as_word(premade_atom(I, ATOM_TEACH)) || command == as_word(premade_atom(I, ATOM_TAUGHT))) {
     const Word predicate = read_atom(I);
     if (!is_predicate_builtin(I, predicate)) {
-      if (reinterpret_cast<Atom*>(command) == premade_atom(I, ATOM_TEACH)) teach(I, reinterpret_cast<Atom*>(predicate));
-      else taught(I, reinterpret_cast<Atom*>(predicate));
+      if (command == as_word(premade_atom(I, ATOM_TEACH))) teach(I, as_atom(predicate));
+      else taught(I, as_atom(predicate));
     }
-  } else if (reinterpret_cast<Atom*>(command) == premade_atom(I, ATOM_SAVE)) {
+  } else if (command == as_word(premade_atom(I, ATOM_SAVE))) {
     save_definitions(I);
   } else {
     conprint(I, "Error # %s\n", value_name(I, command));
@@ -299,7 +297,7 @@ void run_items(Interp& I) {
   while (ev.depth > 0) {
     const Word value = pop_value(I);
     if (is_value_variable(I, value))
-      conprint(I, "_%d ", var_index(I.ws, reinterpret_cast<const Word*>(value)) - I.ws.var_begin);
+      conprint(I, "_%d ", var_index(I.ws, as_term(value)) - I.ws.var_begin);
     else
       conprint(I, "%s ", value_name(I, value));
   }
@@ -334,7 +332,7 @@ bool push_value(Interp& I, Word v) {
 }
 
 bool push_constant_value(Interp& I, TermRef term) {
-  return push_goal(I, term, true) && push_value(I, reinterpret_cast<Word>(anon_var(I.ws)));
+  return push_goal(I, term, true) && push_value(I, as_word(anon_var(I.ws)));
 }
 
 bool push_output_variable(Interp& I) {
@@ -346,7 +344,7 @@ bool push_output_variable(Interp& I) {
   }
   w.var_area[w.var_next] = 0;
   Word* slot = &w.var_area[w.var_next++];
-  return push_value(I, reinterpret_cast<Word>(slot));
+  return push_value(I, as_word(slot));
 }
 
 bool apply_relation(Interp& I, int k, Word* out, bool in_query) {
@@ -358,7 +356,7 @@ bool apply_relation(Interp& I, int k, Word* out, bool in_query) {
   // Inside a running query the heap is released after the answer, while the
   // goal stays on the stack: such goals are kept in persistent storage.
   auto words = [&](std::size_t count) {
-    return in_query ? reinterpret_cast<Word*>(persistent_alloc(I, count * sizeof(Word))) : heap_words(I, count);
+    return in_query ? persistent_words(I, count) : heap_words(I, count);
   };
   Word* goal = words(static_cast<std::size_t>(k) + 2);
   goal[0] = pop_value(I);
@@ -370,7 +368,7 @@ bool apply_relation(Interp& I, int k, Word* out, bool in_query) {
       Word* atom_term = words(2);
       atom_term[0] = v;
       atom_term[1] = 0;
-      goal[i] = reinterpret_cast<Word>(atom_term);
+      goal[i] = as_word(atom_term);
       pop_value(I);
       continue;
     }
@@ -381,8 +379,8 @@ bool apply_relation(Interp& I, int k, Word* out, bool in_query) {
       continue;
     }
     const TermRef x = ev.goal_stack[first];
-    if (ev.is_constant[first] || is_leaf_term(x)) {
-      goal[i] = reinterpret_cast<Word>(x);
+    if (ev.is_constant[first] || is_leaf(x)) {
+      goal[i] = as_word(x);
       pop_value(I);
       remove_goal(ev, first);
     } else if (has_named_variable(I, x)) {
@@ -392,7 +390,7 @@ bool apply_relation(Interp& I, int k, Word* out, bool in_query) {
       goal[i] = probe_argument(I, i - 1, v, in_query);
     }
   }
-  goal[1] = reinterpret_cast<Word>(out);
+  goal[1] = as_word(out);
   return push_goal(I, goal, false);
 }
 
@@ -451,8 +449,8 @@ int assign_operator(Interp& I, bool as_action) {
 
   Word* const assert_slot = &w.var_area[w.var_next];
   const Environment saved_query_env = w.query_env;
-  const bool applied = push_value(I, reinterpret_cast<Word>(premade_atom(I, ATOM_ASSERT))) &&
-                       apply_relation(I, 2, assert_slot, as_action) && push_value(I, reinterpret_cast<Word>(assert_slot));
+  const bool applied = push_value(I, as_word(premade_atom(I, ATOM_ASSERT))) &&
+                       apply_relation(I, 2, assert_slot, as_action) && push_value(I, as_word(assert_slot));
   if (as_action) w.query_env = saved_query_env;
   if (!applied) {
     if (!as_action) abandon_line(I);
@@ -462,19 +460,19 @@ int assign_operator(Interp& I, bool as_action) {
 }
 
 Clause* first_clause(Word atom) {
-  for (ClauseEntry* e = reinterpret_cast<Atom*>(atom)->definitions; e; e = e->next)
+  for (ClauseEntry* e = as_atom(atom)->definitions; e; e = e->next)
     if (e->kind == ENTRY_CLAUSE) return e->clause;
   return nullptr;
 }
 
-bool is_value_variable(Interp& I, Word v) { return is_var(I.ws, reinterpret_cast<const Word*>(v)); }
+bool is_value_variable(Interp& I, Word v) { return is_var(I.ws, as_term(v)); }
 
 const char* value_name(Interp& I, Word v) {
   if (is_value_variable(I, v)) {
-    const char* name = reinterpret_cast<const char*>(*reinterpret_cast<const Word*>(v));
+    const char* name = slot_name(as_term(v));
     return name ? name : "_";
   }
-  return *reinterpret_cast<const char* const*>(v);
+  return head_name(v);
 }
 
 void command_loop(Interp& I) {

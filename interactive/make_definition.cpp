@@ -18,24 +18,22 @@ namespace kvl {
 
 namespace {
 
-bool is_compound(const Word* t) {
-  return t[0] != 0 && t[0] != INT_TAG && t[0] != STRING_TAG && t[0] != IMAGE_TAG && t[1] != 0;
-}
+bool is_compound(const Word* t) { return is_atom_head(t[0]) && t[1] != 0; }
 
 // The coordinates of a point(X, Y) term whose arguments evaluate.
 bool point_position(Interp& I, const Word* t, int& x, int& y) {
-  if (is_var(I.ws, t) || t[0] != reinterpret_cast<Word>(I.registry.point_atom) || !t[1] || !t[2]) return false;
+  if (is_var(I.ws, t) || t[0] != as_word(I.registry.point_atom) || !has_arguments(t, 2)) return false;
   return eval_int(I, argument(t, 1), nullptr, x) && eval_int(I, argument(t, 2), nullptr, y);
 }
 
 // Lines for next and next2 facts, a label for nextlabel, placed items for at.
 void draw_definition(Interp& I, const Word* head) {
   const Word functor = head[0];
-  const bool next = functor == reinterpret_cast<Word>(premade_atom(I, ATOM_NEXT));
-  const bool next2 = functor == reinterpret_cast<Word>(premade_atom(I, ATOM_NEXT2));
-  const bool label = functor == reinterpret_cast<Word>(premade_atom(I, ATOM_NEXTLABEL));
-  const bool at = functor == reinterpret_cast<Word>(premade_atom(I, ATOM_AT));
-  if (!head[1] || !head[2]) return;
+  const bool next = functor == as_word(premade_atom(I, ATOM_NEXT));
+  const bool next2 = functor == as_word(premade_atom(I, ATOM_NEXT2));
+  const bool label = functor == as_word(premade_atom(I, ATOM_NEXTLABEL));
+  const bool at = functor == as_word(premade_atom(I, ATOM_AT));
+  if (!has_arguments(head, 2)) return;
   if (at) {
     DrawContext& dc = I.draw;
     dc.drawOwner = argument(head, 2);
@@ -78,7 +76,7 @@ int make_definition(Interp& I, Word left, Word* assert_slot, int D, bool as_acti
         head = goal;
         continue;
       }
-      if (!assert_goal && first_argument == reinterpret_cast<Word>(assert_slot)) {
+      if (!assert_goal && first_argument == as_word(assert_slot)) {
         assert_goal = goal;
         continue;
       }
@@ -107,14 +105,14 @@ int make_definition(Interp& I, Word left, Word* assert_slot, int D, bool as_acti
   }
   head[1] = assert_goal[2];
   const Allocator alloc = as_action ? persistent_alloc : heap_alloc;
-  auto* clause = reinterpret_cast<Clause*>(alloc(I, words * sizeof(Word)));
+  Clause* clause = clause_at(alloc_records<Word>(I, words, alloc));
   clause->var_count = static_cast<Word>(var_count);
   clause->head = as_action ? copy_ground(I, head) : head;
   TermRef* slots = clause->goal_slots();
   for (std::size_t i = 0; i < body.size(); ++i) slots[i] = as_action ? copy_ground(I, body[i]) : body[i];
   slots[body.size()] = nullptr;
 
-  add_entry_first(I, reinterpret_cast<Atom*>(head[0]), clause, as_action ? persistent_alloc : heap_alloc);
+  add_entry_first(I, head_atom(head), clause, alloc);
 
   draw_definition(I, clause->head);
   return 1;

@@ -25,8 +25,7 @@ Clause* read_goals(Interp& I, TermRef head) {
     ++I.reader.pos;
     if (c == '.') break;
   }
-  Word* words = heap_words(I, goals.size() + 3);
-  auto* clause = reinterpret_cast<Clause*>(words);
+  Clause* clause = clause_at(heap_words(I, goals.size() + 3));
   clause->head = head;
   TermRef* slots = clause->goal_slots();
   for (std::size_t i = 0; i < goals.size(); ++i) slots[i] = goals[i];
@@ -49,9 +48,9 @@ void read_declaration(Interp& I) {
   ++I.reader.pos;
   for (int slot = w.var_begin; slot < w.var_next; ++slot) {
     const std::size_t size = std::strlen(var_name(w, slot)) + 1;
-    std::byte* name = persistent_alloc(I, size);
+    char* name = alloc_records<char>(I, size, persistent_alloc);
     std::memcpy(name, var_name(w, slot), size);
-    w.var_area[slot] = reinterpret_cast<Word>(name);
+    set_var_name(w, slot, name);
   }
   w.var_begin = w.var_next;
   // The declared names may take the slots that an earlier interactive line's
@@ -83,8 +82,7 @@ Clause* read_clause(Interp& I) {
     while (is_blank(*r.pos)) ++r.pos;
     if (r.pos[0] == '.') {
       ++r.pos;
-      Word* words = heap_words(I, 3);
-      clause = reinterpret_cast<Clause*>(words);
+      clause = clause_at(heap_words(I, 3));
       clause->head = head;
       clause->goal_slots()[0] = nullptr;
     } else if (r.pos[0] == ':' && r.pos[1] == '-') {

@@ -53,7 +53,7 @@ TermRef read_args(Interp& I, Word functor) {
   }
   Word* t = heap_words(I, args.size() + 2);
   t[0] = functor;
-  for (std::size_t i = 0; i < args.size(); ++i) t[i + 1] = reinterpret_cast<Word>(args[i]);
+  for (std::size_t i = 0; i < args.size(); ++i) t[i + 1] = as_word(args[i]);
   t[args.size() + 1] = 0;
   return t;
 }
@@ -85,8 +85,8 @@ TermRef read_list_rest(Interp& I) {
   for (std::size_t i = elements.size(); i-- > 0;) {
     Word* cell = heap_words(I, 4);
     cell[0] = 0;
-    cell[1] = reinterpret_cast<Word>(elements[i]);
-    cell[2] = reinterpret_cast<Word>(tail);
+    cell[1] = as_word(elements[i]);
+    cell[2] = as_word(tail);
     cell[3] = 0;
     tail = cell;
   }
@@ -128,11 +128,7 @@ TermRef read_string_literal(Interp& I) {
     }
   }
   ++r.pos;
-  const std::size_t length = std::strlen(text.c_str());
-  Word* t = heap_words(I, 1 + (length + sizeof(Word)) / sizeof(Word));
-  t[0] = STRING_TAG;
-  std::memcpy(t + 1, text.c_str(), length + 1);
-  return t;
+  return make_string(I, text.c_str(), std::strlen(text.c_str()));
 }
 
 }  // namespace
@@ -172,7 +168,7 @@ TermRef read_callable(Interp& I) {
     ++r.pos;
     return read_args(I, atom);
   }
-  return make_atom_term(I, reinterpret_cast<const void*>(atom));
+  return make_atom_term(I, atom);
 }
 
 // atom ::= "'" { character } "'" | name
@@ -213,7 +209,7 @@ TermRef read_variable(Interp& I) {
     conprint(I, "Var area has overflowed.\n");
     end_program(I, 1);
   }
-  w.var_area[w.var_next] = reinterpret_cast<Word>(heap_copy_string(I, start, length));
+  set_var_name(w, w.var_next, heap_copy_string(I, start, length));
   return &w.var_area[w.var_next++];
 }
 

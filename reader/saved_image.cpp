@@ -117,7 +117,7 @@ TermRef load_next_image(Interp& I, const char* name) {
   auto* block = new (std::nothrow) std::byte[2 * sizeof(Word)];
   if (!block) end_program(I, 0);
   I.ws.persistent.emplace_back(block);
-  Word* ref = reinterpret_cast<Word*>(block);
+  Word* ref = records_at<Word>(block);
   ref[0] = IMAGE_TAG;
   ref[1] = static_cast<Word>(static_cast<std::uint32_t>(position));
   conprint(I, "load %ld\n", position);

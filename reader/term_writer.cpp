@@ -123,7 +123,7 @@ void write_operand(Interp& I, TermRef t, Environment e, HeldBack* chain) {
 bool is_arithmetic(Interp& I, const Word* t, PremadeAtom& op) {
   if (!t[1] || !t[2] || t[3]) return false;
   for (PremadeAtom which : {ATOM_PLUS, ATOM_MINUS, ATOM_TIMES, ATOM_DIVIDE}) {
-    if (t[0] == reinterpret_cast<Word>(premade_atom(I, which))) {
+    if (t[0] == as_word(premade_atom(I, which))) {
       op = which;
       return true;
     }

@@ -43,7 +43,7 @@ void store_clause(Interp& I, Clause* clause) {
     conprint(I, "The built-in predicate %s cannot be given clauses.\n", functor_name(clause->head));
     return;
   }
-  add_entry_last(I, reinterpret_cast<Atom*>(functor), clause, ENTRY_CLAUSE);
+  add_entry_last(I, as_atom(functor), clause, ENTRY_CLAUSE);
 }
 
 // Solves a query and prints its answer: a line per variable and "yes.", or
@@ -101,7 +101,7 @@ void start_up(Interp& I) {
   reset_line(I);
   register_builtins(I);
   static const char anon_name[] = "_";
-  I.ws.var_area[0] = reinterpret_cast<Word>(anon_name);
+  set_var_name(I.ws, 0, anon_name);
   I.ws.nil[0] = I.ws.nil[1] = 0;
   link_view_group(I);
   I.driver.mode = LOGICAL_MODE;

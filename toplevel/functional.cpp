@@ -18,8 +18,8 @@ void skip_blanks(Interp& I) {
 }
 
 Environment reserve_cleared(Interp& I, int count) {
-  auto env = reinterpret_cast<Environment>(I.ws.heap_top);
-  heap_set_top(I, reinterpret_cast<std::byte*>(env + count));
+  const Environment env = records_at<Binding>(I.ws.heap_top);
+  heap_set_top(I, bytes_at(env + count));
   clear_env(I, env, count);
   return env;
 }
@@ -29,19 +29,19 @@ Environment reserve_cleared(Interp& I, int count) {
 bool arguments_match(Interp& I, TermRef t, Environment e, const Word* left, Environment d) {
   int i = 1;
   for (; t[i] && left[i]; ++i) {
-    auto [a, ae] = rewrite(I, reinterpret_cast<TermRef>(t[i]), e);
-    if (!unify(I, a, ae, reinterpret_cast<TermRef>(left[i]), d)) return false;
+    auto [a, ae] = rewrite(I, argument(t, i), e);
+    if (!unify(I, a, ae, argument(left, i), d)) return false;
   }
   return !t[i] && !left[i];
 }
 
 // Stores a definition at the end of its atom's list.
 void store_definition(Interp& I, Atom* atom, TermRef left, TermRef right) {
-  auto* definition = reinterpret_cast<Definition*>(heap_alloc(I, sizeof(Definition)));
+  Definition* definition = alloc_records<Definition>(I, 1);
   definition->var_count = static_cast<Word>(I.ws.var_next - I.ws.var_begin);
   definition->left = left;
   definition->right = right;
-  add_entry_last(I, atom, reinterpret_cast<Clause*>(definition), ENTRY_DEFINITION);
+  add_entry_last(I, atom, definition_record(definition), ENTRY_DEFINITION);
 }
 
 void evaluate_expression(Interp& I, TermRef expression) {
@@ -66,12 +66,11 @@ std::pair<TermRef, Environment> rewrite(Interp& I, TermRef t, Environment e) {
       break;
     }
     const Word head = t[0];
-    if (head == 0 || head == INT_TAG || head == STRING_TAG || head == IMAGE_TAG || is_predicate_builtin(I, head))
-      break;
+    if (is_leaf_or_list_head(head) || is_predicate_builtin(I, head)) break;
     bool matched = false;
-    for (ClauseEntry* entry = reinterpret_cast<Atom*>(head)->definitions; entry && !matched; entry = entry->next) {
+    for (ClauseEntry* entry = as_atom(head)->definitions; entry && !matched; entry = entry->next) {
       if (entry->kind != ENTRY_DEFINITION) continue;
-      const auto* definition = reinterpret_cast<const Definition*>(entry->clause);
+      const Definition* definition = entry_definition(entry);
       std::byte* const mark = w.heap_top;
       Environment d = reserve_cleared(I, static_cast<int>(definition->var_count));
       if (arguments_match(I, t, e, definition->left, d)) {
@@ -95,8 +94,7 @@ void functional_step(Interp& I) {
     TermRef left = read_term(I);
     skip_blanks(I);
     if (*r.pos == '=') {
-      const bool has_atom = !is_var(w, left) && left[0] != 0 && left[0] != INT_TAG &&
-                            left[0] != STRING_TAG && left[0] != IMAGE_TAG;
+      const bool has_atom = !is_var(w, left) && is_atom_head(left[0]);
       if (!has_atom) {
         syntax_error_report(I);
         return;
@@ -114,7 +112,7 @@ void functional_step(Interp& I) {
         return;
       }
       ++r.pos;
-      store_definition(I, reinterpret_cast<Atom*>(left[0]), left, right);
+      store_definition(I, head_atom(left), left, right);
     } else if (*r.pos == '.') {
       ++r.pos;
       std::byte* const mark = w.heap_top;

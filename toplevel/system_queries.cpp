@@ -46,14 +46,14 @@ TermRef ask_point(Interp& I, int x, int y) {
   if (w.var_next >= VAR_AREA_SIZE) return nullptr;
   NestedQuery query(I);
   Word* goal = heap_words(I, 5);
-  goal[0] = reinterpret_cast<Word>(I.registry.point_atom);
-  goal[1] = reinterpret_cast<Word>(&w.var_area[w.var_next]);
-  goal[2] = reinterpret_cast<Word>(make_int(I, x));
-  goal[3] = reinterpret_cast<Word>(make_int(I, y));
+  goal[0] = as_word(I.registry.point_atom);
+  goal[1] = as_word(&w.var_area[w.var_next]);
+  goal[2] = as_word(make_int(I, x));
+  goal[3] = as_word(make_int(I, y));
   goal[4] = 0;
   if (!query.solve_goal(goal, w.var_next - w.var_begin + 1)) return nullptr;
   temp_reset(I);
-  return fixterm(I, reinterpret_cast<TermRef>(goal[1]), w.query_env);
+  return fixterm(I, argument(goal, 1), w.query_env);
 }
 
 }  // namespace
@@ -63,8 +63,8 @@ void query_interval(Interp& I) {
   if (w.var_next >= VAR_AREA_SIZE) return;
   NestedQuery query(I);
   Word* goal = heap_words(I, 3);
-  goal[0] = reinterpret_cast<Word>(premade_atom(I, ATOM_INTERVAL));
-  goal[1] = reinterpret_cast<Word>(&w.var_area[w.var_next]);
+  goal[0] = as_word(premade_atom(I, ATOM_INTERVAL));
+  goal[1] = as_word(&w.var_area[w.var_next]);
   goal[2] = 0;
   query.solve_goal(goal, w.var_next - w.var_begin + 1);
 }
@@ -78,13 +78,13 @@ int input_line_hook(Interp& I) {
     NestedQuery query(I);
     const TermRef text = make_string(I, line, std::strcspn(line, "\n"));
     Word* goal = heap_words(I, 4);
-    goal[0] = reinterpret_cast<Word>(premade_atom(I, ATOM_STR));
-    goal[1] = reinterpret_cast<Word>(&w.var_area[w.var_next]);
+    goal[0] = as_word(premade_atom(I, ATOM_STR));
+    goal[1] = as_word(&w.var_area[w.var_next]);
     goal[2] = as_word(text);
     goal[3] = 0;
     if (!query.solve_goal(goal, w.var_next - w.var_begin + 1)) return 0;
     temp_reset(I);
-    value = fixterm(I, reinterpret_cast<TermRef>(goal[1]), w.query_env);
+    value = fixterm(I, argument(goal, 1), w.query_env);
   }
   if (value) push_constant_value(I, copy_ground(I, value));
   return 1;

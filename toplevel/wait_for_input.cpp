@@ -41,7 +41,7 @@ void handle_grid_commit(Interp& I, const InputEvent& event) {
   I.session.drawing.append_pixels(event.x, event.y, GRID_SIZE, GRID_SIZE, event.cells.data());
   I.front_end.drawing_changed();
   save_image(I, event.cells.data(), GRID_SIZE, GRID_SIZE);
-  auto* reference = reinterpret_cast<Word*>(persistent_alloc(I, 2 * sizeof(Word)));
+  Word* reference = persistent_words(I, 2);
   reference[0] = IMAGE_TAG;
   reference[1] = static_cast<Word>(static_cast<std::uint32_t>(I.images.last_saved));
   I.draw.pending_image = reference;
