@@ -2,9 +2,9 @@
 // line, read takes one line from the console line source as a string.
 #include "builtins/console_builtins.h"
 
-#include <cstring>
 #include <string>
 
+#include "builtins/args.h"
 #include "console/conprint.h"
 #include "core/front_end.h"
 #include "core/unify.h"
@@ -13,12 +13,6 @@
 namespace kvl {
 
 namespace {
-
-// The text of the string term t under env, or null when t is not bound to a string.
-const char* string_of(Interp& I, TermRef t, Environment env) {
-  if (deref(I.ws, t, env) || t[0] != STRING_TAG) return nullptr;
-  return string_text(t);
-}
 
 // Expands the escapes of write. "\n" and "\t" give a line end and a tab;
 // "\0" d1 d2 gives the byte 8 * (d1 - 48) + (d2 - 48) when d1 is a digit and
@@ -58,11 +52,11 @@ std::string expand_escapes(const char* s) {
 // Every argument is checked before anything is printed, so a write that fails
 // prints nothing.
 int bi_write(Interp& I, TermRef goal, Environment env) {
-  int count = 0;
-  for (; goal[count + 1]; ++count)
-    if (!string_of(I, reinterpret_cast<TermRef>(goal[count + 1]), env)) return 0;
+  const int count = term_arity(goal);
+  for (int k = 1; k <= count; ++k)
+    if (!arg_string(I, goal, k, env)) return 0;
   for (int k = 1; k <= count; ++k) {
-    const std::string text = expand_escapes(string_of(I, reinterpret_cast<TermRef>(goal[k]), env));
+    const std::string text = expand_escapes(arg_string(I, goal, k, env));
     // One piece per line end, so each printed line becomes its own console line.
     std::size_t start = 0;
     while (start < text.size()) {
@@ -84,15 +78,14 @@ int bi_nl(Interp& I, TermRef, Environment) {
 // The line as the console source delivers it, without its line end; NUL bytes
 // become blanks as they do in the reader's line buffer. Fails at the end of input.
 int bi_read(Interp& I, TermRef goal, Environment env) {
-  if (!goal[1]) return 0;
+  if (!has_arguments(goal, 1)) return 0;
   std::string line;
   if (!read_console_text(I, line)) return 0;
-  Word* t = heap_words(I, 1 + (line.size() + sizeof(Word)) / sizeof(Word));
-  t[0] = STRING_TAG;
-  char* text = reinterpret_cast<char*>(t + 1);
-  for (std::size_t i = 0; i < line.size(); ++i) text[i] = line[i] == '\0' ? ' ' : line[i];
-  text[line.size()] = '\0';
-  return unify(I, reinterpret_cast<TermRef>(goal[1]), env, t, nullptr);
+  const TermRef t = make_string(I, line.data(), line.size());
+  char* text = string_bytes(t);
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (text[i] == '\0') text[i] = ' ';
+  return unify(I, argument(goal, 1), env, t, nullptr);
 }
 
 }  // namespace kvl

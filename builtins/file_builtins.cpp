@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "builtins/args.h"
 #include "core/unify.h"
 #include "reader/text_encoding.h"
 #include "toplevel/interp.h"
@@ -14,9 +15,9 @@ namespace kvl {
 // tried first and the bytes as they are second. A file that opens but cannot
 // be read is shown with the "READ" box and loads as far as it was read.
 int bi_load(Interp& I, TermRef goal, Environment env) {
-  TermRef f = reinterpret_cast<TermRef>(goal[1]);
-  if (!f || deref(I.ws, f, env) || f[0] != STRING_TAG) return 0;
-  const std::string name = string_text(f);
+  const char* text = arg_string(I, goal, 1, env);
+  if (!text) return 0;
+  const std::string name = text;
   const std::string utf8_name = cp932_to_utf8(name);
   std::unique_ptr<InputFile> file = open_source_file(I, utf8_name);
   if (!file && utf8_name != name) file = open_source_file(I, name);
@@ -28,10 +29,10 @@ int bi_load(Interp& I, TermRef goal, Environment env) {
 // At the end of "b.out", or when it cannot be opened, there is no reference
 // and the built-in fails.
 int bi_savedimage(Interp& I, TermRef goal, Environment env) {
-  if (!goal[1]) return 0;
+  if (!has_arguments(goal, 1)) return 0;
   TermRef image = load_next_image(I, "b.out");
   if (!image) return 0;
-  return unify(I, reinterpret_cast<TermRef>(goal[1]), env, image, nullptr);
+  return unify(I, argument(goal, 1), env, image, nullptr);
 }
 
 }  // namespace kvl

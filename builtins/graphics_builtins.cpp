@@ -4,9 +4,8 @@
 #include "builtins/graphics_builtins.h"
 
 #include <cstdint>
-#include <cstring>
 
-#include "core/eval_int.h"
+#include "builtins/args.h"
 #include "core/front_end.h"
 #include "core/program_end.h"
 #include "core/unify.h"
@@ -22,11 +21,9 @@ constexpr int GETP_POINT_LIMIT = 300;
 // Arguments 1 and 2 of item as integers read in env; false when one is
 // missing or does not evaluate.
 bool two_ints(Interp& I, TermRef item, Environment env, std::int32_t& a, std::int32_t& b) {
-  return item[1] && item[2] && eval_int(I, argument(item, 1), env, a) &&
-         eval_int(I, argument(item, 2), env, b);
+  return has_arguments(item, 2) && arg_int(I, item, 1, env, a) && arg_int(I, item, 2, env, b);
 }
 
-// a + b in 32 bits, wrapping around as the program's integers do.
 bool in_context(const Interp& I) { return I.draw.drawOwner != nullptr; }
 
 void add_dot(Interp& I, int x, int y) {
@@ -117,10 +114,8 @@ int bi_toon(Interp& I, TermRef, Environment) {
 
 // scrollToPosition(point(X, Y)): (X, Y) becomes the top-left corner of the view.
 int bi_scrollToPosition(Interp& I, TermRef item, Environment env) {
-  if (!item[1]) return 0;
-  TermRef target = argument(item, 1);
-  if (deref(I.ws, target, env)) return 0;
-  if (target[0] != reinterpret_cast<Word>(I.registry.point_atom)) return 0;
+  const TermRef target = arg_bound(I, item, 1, env).first;
+  if (!target || target[0] != as_word(I.registry.point_atom)) return 0;
   std::int32_t x, y;
   if (!two_ints(I, target, nullptr, x, y)) return 0;
   I.front_end.scroll_to(x, y);
@@ -129,17 +124,16 @@ int bi_scrollToPosition(Interp& I, TermRef item, Environment env) {
 
 // addBuf(S): the string's text is typed ahead into the console input.
 int bi_addBuf(Interp& I, TermRef item, Environment env) {
-  if (!item[1]) return 0;
-  TermRef text = argument(item, 1);
-  if (deref(I.ws, text, env) || text[0] != STRING_TAG) return 0;
-  I.session.type_ahead.set(string_text(text));
+  const char* text = arg_string(I, item, 1, env);
+  if (!text) return 0;
+  I.session.type_ahead.set(text);
   return 1;
 }
 
 // getp(RX, RY): the point nearest the last captured click (within 3 on both
 // axes), added to the point table when there is none, and marked with a dot.
 int bi_getp(Interp& I, TermRef goal, Environment env) {
-  if (!goal[1] || !goal[2]) return 0;
+  if (!has_arguments(goal, 2)) return 0;
   DrawStore& store = I.session.drawing;
   int x = I.draw.last_capture.x;
   int y = I.draw.last_capture.y;

@@ -3,6 +3,7 @@
 // lines indented by their level.
 #include "builtins/outline.h"
 
+#include "builtins/args.h"
 #include "console/conprint.h"
 #include "core/unify.h"
 #include "toplevel/interp.h"
@@ -35,18 +36,11 @@ constexpr LevelTable LEVELS = make_level_table();
 
 TermRef level_value(int v) { return const_cast<Word*>(LEVELS.words[v]); }
 
-// Argument k of goal, or null when the goal has fewer arguments.
-TermRef argument_slot(TermRef goal, int k) {
-  for (int i = 1; i < k; ++i)
-    if (!goal[i]) return nullptr;
-  return reinterpret_cast<TermRef>(goal[k]);
-}
-
 // The level of argument 1. A level value and an integer within the levels are
 // accepted (a copied level value arrives as an integer); anything else fails.
 bool level_argument(Interp& I, TermRef goal, Environment env, int& v) {
-  TermRef t = argument_slot(goal, 1);
-  if (!t || deref(I.ws, t, env) || t[0] != INT_TAG) return false;
+  const TermRef t = arg_bound(I, goal, 1, env).first;
+  if (!t || t[0] != INT_TAG) return false;
   v = int_value(t);
   return v >= 1 && v <= LEVEL_MAX;
 }
@@ -82,11 +76,10 @@ int bi_shiftO(Interp& I, TermRef goal, Environment env) {
 int bi_appendO(Interp& I, TermRef goal, Environment env) {
   int v;
   if (!level_argument(I, goal, env, v)) return 0;
-  TermRef s = argument_slot(goal, 2);
-  Environment s_env = env;
-  if (!s || !argument_slot(goal, 3) || deref(I.ws, s, s_env) || s[0] != STRING_TAG) return 0;
+  const char* s = arg_string(I, goal, 2, env);
+  if (!s || !has_arguments(goal, 3)) return 0;
   for (int i = 1; i < v; ++i) conprint(I, "%s", "    |   ");
-  conprint(I, "%s\n", string_text(s));
+  conprint(I, "%s\n", s);
   return bind_level(I, goal, 3, env, v);
 }
 

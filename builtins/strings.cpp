@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "builtins/args.h"
 #include "core/unify.h"
 #include "toplevel/interp.h"
 
@@ -18,29 +19,15 @@ namespace {
 constexpr std::size_t BORDER_TABLE_SIZE = 50;
 constexpr std::size_t PREFIX_BUFFER_SIZE = 100;
 
-// Argument k of goal, or null when the goal has fewer arguments.
-TermRef argument_slot(TermRef goal, int k) {
-  for (int i = 1; i < k; ++i)
-    if (!goal[i]) return nullptr;
-  return reinterpret_cast<TermRef>(goal[k]);
-}
-
-// The text of argument k when it is bound to a string, else null.
-const char* string_argument(Interp& I, TermRef goal, int k, Environment env) {
-  TermRef t = argument_slot(goal, k);
-  if (!t || deref(I.ws, t, env) || t[0] != STRING_TAG) return nullptr;
-  return string_text(t);
-}
-
 // A new heap string of the given bytes; null when it would not fit in one
 // heap record, which makes the built-in fail rather than end the program.
 TermRef make_string(Interp& I, std::string_view first, std::string_view second = "") {
   const std::size_t length = first.size() + second.size();
-  const std::size_t words = 1 + (length + sizeof(Word)) / sizeof(Word);
+  const std::size_t words = string_record_words(length);
   if (words * sizeof(Word) > HEAP_REQUEST_MAX) return nullptr;
   Word* t = heap_words(I, words);
   t[0] = STRING_TAG;
-  char* text = reinterpret_cast<char*>(t + 1);
+  char* text = string_bytes(t);
   std::memcpy(text, first.data(), first.size());
   std::memcpy(text + first.size(), second.data(), second.size());
   text[length] = '\0';
@@ -93,15 +80,15 @@ const char* find_pattern(const char* s, const char* p, std::size_t p_length) {
 }  // namespace
 
 int bi_stringAdd(Interp& I, TermRef goal, Environment env) {
-  const char* a = string_argument(I, goal, 2, env);
-  const char* b = string_argument(I, goal, 3, env);
+  const char* a = arg_string(I, goal, 2, env);
+  const char* b = arg_string(I, goal, 3, env);
   if (!a || !b) return 0;
   return unify_result(I, goal, 1, env, make_string(I, a, b));
 }
 
 int bi_stringSub(Interp& I, TermRef goal, Environment env) {
-  const char* s = string_argument(I, goal, 2, env);
-  const char* p = string_argument(I, goal, 3, env);
+  const char* s = arg_string(I, goal, 2, env);
+  const char* p = arg_string(I, goal, 3, env);
   if (!s || !p) return 0;
   const char* rest = after_prefix(s, p);
   if (!rest) return 0;
@@ -109,8 +96,8 @@ int bi_stringSub(Interp& I, TermRef goal, Environment env) {
 }
 
 int bi_stringChr(Interp& I, TermRef goal, Environment env) {
-  const char* s = string_argument(I, goal, 2, env);
-  const char* p = string_argument(I, goal, 3, env);
+  const char* s = arg_string(I, goal, 2, env);
+  const char* p = arg_string(I, goal, 3, env);
   if (!s || !p) return 0;
   const char* rest = after_prefix(s, p);
   if (!rest || !*rest) return 0;
@@ -120,8 +107,8 @@ int bi_stringChr(Interp& I, TermRef goal, Environment env) {
 // The second result goes to argument 2, the slot that holds S itself, so the
 // built-in succeeds only when the occurrence starts at the beginning of S.
 int bi_stringSub2(Interp& I, TermRef goal, Environment env) {
-  const char* s = string_argument(I, goal, 2, env);
-  const char* p = string_argument(I, goal, 3, env);
+  const char* s = arg_string(I, goal, 2, env);
+  const char* p = arg_string(I, goal, 3, env);
   if (!s || !p) return 0;
   const std::size_t p_length = std::strlen(p);
   if (p_length > BORDER_TABLE_SIZE) return 0;

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "builtins/args.h"
 #include "builtins/registry.h"
 #include "console/conprint.h"
 #include "core/copy.h"
-#include "core/eval_int.h"
 #include "core/unify.h"
 #include "interactive/evaluator.h"
 #include "toplevel/interp.h"
@@ -24,7 +24,7 @@ std::byte* fix_persistently(Interp& I, std::size_t n) { return persistent_alloc(
 
 // Tells why a clause cannot be stored under `head`, or returns false when it can.
 bool refuse_head(Interp& I, const Word* head) {
-  if (is_var(I.ws, head) || head[0] == 0 || is_leaf(head)) {
+  if (is_var(I.ws, head) || is_leaf_or_list_head(head[0])) {
     conprint(I, "A clause head must be an atom or a compound term.\n");
     return true;
   }
@@ -40,20 +40,20 @@ bool refuse_head(Interp& I, const Word* head) {
 int bi_makeTerm(Interp& I, TermRef item, Environment env) {
   Workspace& w = I.ws;
   EvaluatorState& ev = I.evaluator;
-  if (!item[1]) return 0;
-  TermRef f = reinterpret_cast<TermRef>(item[1]);
-  Environment f_env = env;
+  if (!has_arguments(item, 1)) return 0;
   int n;
-  if (item[2]) {
-    if (!eval_int(I, reinterpret_cast<TermRef>(item[2]), env, n)) return 0;
-    if (deref(w, f, f_env) || !is_atom_head(f[0])) return 0;
+  Word functor;
+  if (has_arguments(item, 2)) {
+    if (!arg_int(I, item, 2, env, n)) return 0;
+    functor = arg_atom(I, item, 1, env);
+    if (!functor) return 0;
   } else {
-    if (deref(w, f, f_env) || !is_atom_head(f[0])) return 0;
-    Clause* clause = is_predicate_builtin(I, f[0]) ? nullptr : first_clause(f[0]);
-    if (!clause) return push_value(I, f[0]) ? 1 : 0;
+    functor = arg_atom(I, item, 1, env);
+    if (!functor) return 0;
+    Clause* clause = is_predicate_builtin(I, functor) ? nullptr : first_clause(functor);
+    if (!clause) return push_value(I, functor) ? 1 : 0;
     n = term_arity(clause->head);
   }
-  const Word functor = f[0];
   if (!push_value(I, functor)) return 0;
   if (n <= 0) {
     --ev.depth;
@@ -78,13 +78,12 @@ int bi_assertEq(Interp& I, TermRef, Environment) {
 
 int bi_addTerm(Interp& I, TermRef item, Environment env) {
   Workspace& w = I.ws;
-  if (!item[1]) return 0;
-  TermRef t = reinterpret_cast<TermRef>(item[1]);
-  if (deref(w, t, env)) return 0;
+  const auto [t, t_env] = arg_bound(I, item, 1, env);
+  if (!t) return 0;
   if (t != w.nil && is_atom_head(t[0]) && !t[1]) return push_value(I, t[0]) ? 1 : 0;
   const Allocator previous = w.fix_alloc;
   w.fix_alloc = fix_persistently;
-  TermRef copy = fixterm(I, t, env);
+  TermRef copy = fixterm(I, t, t_env);
   w.fix_alloc = previous;
   if (!copy) return 0;
   if (w.var_next < VAR_AREA_SIZE) w.var_area[w.var_next] = 0;
@@ -93,24 +92,22 @@ int bi_addTerm(Interp& I, TermRef item, Environment env) {
 
 int bi_addVar(Interp& I, TermRef item, Environment env) {
   Workspace& w = I.ws;
-  if (!item[1]) return 0;
-  TermRef s = reinterpret_cast<TermRef>(item[1]);
-  if (deref(w, s, env) || s[0] != STRING_TAG) return 0;
-  const char* name = string_text(s);
+  const char* name = arg_string(I, item, 1, env);
+  if (!name) return 0;
   for (int slot = 0; slot < w.var_next; ++slot)
     if (w.var_area[slot] && std::strcmp(var_name(w, slot), name) == 0)
-      return push_value(I, reinterpret_cast<Word>(&w.var_area[slot])) ? 1 : 0;
+      return push_value(I, as_word(&w.var_area[slot])) ? 1 : 0;
   if (w.var_next >= VAR_AREA_SIZE) {
     conprint(I, "Var area has overflowed.\n");
     return 0;
   }
-  w.var_area[w.var_next] = reinterpret_cast<Word>(heap_copy_string(I, name, std::strlen(name)));
-  return push_value(I, reinterpret_cast<Word>(&w.var_area[w.var_next++])) ? 1 : 0;
+  set_var_name(w, w.var_next, heap_copy_string(I, name, std::strlen(name)));
+  return push_value(I, as_word(&w.var_area[w.var_next++])) ? 1 : 0;
 }
 
 int bi_asserta(Interp& I, TermRef goal, Environment env) {
-  if (!goal[1]) return 0;
-  Clause* clause = clausify(I, reinterpret_cast<TermRef>(goal[1]), env);
+  if (!has_arguments(goal, 1)) return 0;
+  Clause* clause = clausify(I, argument(goal, 1), env);
   if (!clause) return 0;
   TermRef* slots = clause->goal_slots();
   if (!clause->head) {
@@ -119,20 +116,20 @@ int bi_asserta(Interp& I, TermRef goal, Environment env) {
     slots[0] = nullptr;
   }
   if (refuse_head(I, clause->head)) return 0;
-  add_entry_first(I, reinterpret_cast<Atom*>(clause->head[0]), clause, persistent_alloc);
+  add_entry_first(I, head_atom(clause->head), clause, persistent_alloc);
   return 1;
 }
 
 int bi_univ(Interp& I, TermRef goal, Environment env) {
   Workspace& w = I.ws;
-  if (!goal[1] || !goal[2]) return 0;
+  if (!has_arguments(goal, 2)) return 0;
   w.var_next = w.var_begin;
-  TermRef built = list_to_term(I, reinterpret_cast<TermRef>(goal[2]), env);
+  TermRef built = list_to_term(I, argument(goal, 2), env);
   if (!built) return 0;
   const int n = w.var_next - w.var_begin;
-  Environment aliases = reinterpret_cast<Environment>(heap_alloc(I, static_cast<std::size_t>(n) * sizeof(Binding)));
+  Environment aliases = alloc_records<Binding>(I, static_cast<std::size_t>(n));
   bind_aliases(I, aliases, n);
-  return unify(I, reinterpret_cast<TermRef>(goal[1]), env, built, aliases);
+  return unify(I, argument(goal, 1), env, built, aliases);
 }
 
 }  // namespace kvl

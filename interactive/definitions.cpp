@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "builtins/args.h"
 #include "builtins/registry.h"
 #include "builtins/run_actions.h"
 #include "console/conprint.h"
@@ -179,11 +180,10 @@ void print_clause(Interp& I, Clause* clause) {
 }
 
 int bi_list(Interp& I, TermRef item, Environment env) {
-  if (!item[1]) return 0;
-  TermRef p = argument(item, 1);
-  if (deref(I.ws, p, env) || is_leaf_or_list_head(p[0])) return 0;
-  conprint(I, "*** Definitions for %s\n", functor_name(p));
-  if (Atom* predicate = predicate_of_head(I, p[0]))
+  const Word head = arg_atom(I, item, 1, env);
+  if (!head) return 0;
+  conprint(I, "*** Definitions for %s\n", head_name(head));
+  if (Atom* predicate = predicate_of_head(I, head))
     for (ClauseEntry* entry = predicate->definitions; entry; entry = entry->next)
       if (entry->kind == ENTRY_CLAUSE) print_clause(I, entry->clause);
   return 1;
