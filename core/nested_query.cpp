@@ -12,6 +12,7 @@ namespace kvl {
 NestedQuery::NestedQuery(Interp& I)
     : I_(I),
       heap_top_(I.ws.heap_top),
+      heap_block_end_(I.ws.heap_block_end),
       query_env_(I.ws.query_env),
       global_env_(I.ws.global_env),
       query_env_end_(I.engine.query_env_end),
@@ -20,11 +21,14 @@ NestedQuery::NestedQuery(Interp& I)
       untrailed_from_(I.ws.untrailed_from),
       untrailed_to_(I.ws.untrailed_to) {}
 
+// Nothing here may throw: the scope also ends while an exception (the end of
+// the program, an exhausted resource) passes through it
+// (NestedQueryScope.TheProgramMayEndInsideAKorvalenLoopNearTheEndOfTheHeap).
 NestedQuery::~NestedQuery() {
   Workspace& w = I_.ws;
   if (keep_storage_) w.heap_floor = w.heap_top;
-  // heap_set_top stays at a raised floor, so kept storage is not released.
-  heap_set_top(I_, heap_top_);
+  // heap_restore_top stays at a raised floor, so kept storage is not released.
+  heap_restore_top(I_, heap_top_, heap_block_end_);
   w.query_env = query_env_;
   w.global_env = global_env_;
   I_.engine.query_env_end = query_env_end_;

@@ -35,6 +35,7 @@ class NestedQuery {
  private:
   Interp& I_;
   std::byte* heap_top_;
+  std::byte* heap_block_end_;
   Environment query_env_;
   Environment global_env_;
   Environment query_env_end_;

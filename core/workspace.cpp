@@ -91,6 +91,13 @@ bool below_floor(const Workspace& w, const std::byte* a) {
 
 }  // namespace
 
+void heap_restore_top(Interp& I, std::byte* top, std::byte* block_end) {
+  Workspace& w = I.ws;
+  if (w.heap_floor && below_floor(w, top)) return;
+  w.heap_top = top;
+  w.heap_block_end = block_end;
+}
+
 void heap_set_top(Interp& I, std::byte* a) {
   Workspace& w = I.ws;
   if (w.heap_floor && below_floor(w, a)) a = w.heap_floor;

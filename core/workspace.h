@@ -151,6 +151,10 @@ struct Workspace {
 void obtain_first_block(Interp& I);
 std::byte* heap_alloc(Interp& I, std::size_t n);
 void heap_set_top(Interp& I, std::byte* a);
+// Gives the heap back down to a top that was current before, with the block
+// end it had then, unless the floor has risen above it since. Never takes a
+// new block, so it cannot fail (a scope's destructor uses it).
+void heap_restore_top(Interp& I, std::byte* top, std::byte* block_end);
 void newarray(Interp& I, const char* caption);
 Word* heap_words(Interp& I, std::size_t count);
 // `count` records of type T in storage from `alloc`.

@@ -1,8 +1,11 @@
 // The heap's blocks, marks and exhaustion, and the other allocators' limits.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/program_end.h"
 #include "tests/unit/test_support.h"
+#include "toplevel/driver.h"
 
 namespace kvl {
 namespace {
@@ -183,6 +186,32 @@ TEST(DefinitionsLists, AppendsKeepOrderAcrossPredicatesAndAfterRelinking) {
   add_entry_first(I, r, numbered_clause(I, 20), persistent_alloc);
   add_entry_last(I, r, numbered_clause(I, 21), ENTRY_CLAUSE);
   EXPECT_EQ(list_counts(r), (std::vector<Word>{20, 21}));
+}
+
+}  // namespace
+}  // namespace kvl
+
+namespace kvl {
+namespace {
+
+// The korvalen action's loop runs in a scope that gives the running query its
+// registers back when it ends, also when the end of input ends the program
+// inside the loop. With the heap top close to the end of the last block,
+// giving the top back must not ask for a new block: a failure there, while
+// the program's end passes through, aborted the process (found by fuzzing).
+TEST(NestedQueryScope, TheProgramMayEndInsideAKorvalenLoopNearTheEndOfTheHeap) {
+  const test::ScratchDirectory scratch("kvl_korvalen_end");
+  for (int facts = 0; facts < 400; ++facts) {
+    TestInterp t{HeapLimits{16 * HEAP_REQUEST_MAX, 1}};
+    ASSERT_EQ(t.start("back([korvalen]).\n"), std::nullopt);
+    // The loop takes the typed lines that follow; the end of input ends the
+    // program inside it (with status 1 once the heap has run out).
+    t.front_end.typed = {"!!", "back ?"};
+    for (int i = 0; i < facts; ++i)
+      t.front_end.typed.push_back("f(" + std::to_string(i) + ", abcdefghijklmnopqrstuvwxyz, [a, b, c, d, e, f, g, h]).");
+    const int status = run_until_end(t.I, [&] { run_console(t.I); });
+    EXPECT_TRUE(status == 0 || status == 1) << facts << ": " << status;
+  }
 }
 
 }  // namespace
