@@ -28,7 +28,7 @@ CQuenbelDoc::~CQuenbelDoc() { closeRun(); }
 
 bool CQuenbelDoc::openFile(const QString& path, QString* failure) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
     if (failure) *failure = QStringLiteral("%1 を開けません。").arg(QDir::toNativeSeparators(path));
     return false;
   }

@@ -1,6 +1,9 @@
 // File line reading with CR LF, LF and CR line ends and splitting of long lines.
 #include "reader/input_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -41,6 +44,14 @@ std::unique_ptr<InputFile> InputFile::open(const std::string& path, bool& read_f
   read_failed = false;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return nullptr;
+  // A directory opens for reading on Linux and fails only at the first read;
+  // it is no file to run or load.
+  struct stat status;
+  if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
   std::string bytes;
   char chunk[65536];
   std::size_t got;

@@ -27,8 +27,9 @@ class InputFile {
  public:
   InputFile(std::string name, std::string bytes);
 
-  // Opens and takes in a file; null when it cannot be opened. read_failed is
-  // set when reading stopped on an error (what was read stays usable).
+  // Opens and takes in a file; null (errno set) when it cannot be opened or is
+  // a directory. read_failed is set when reading stopped on an error (what
+  // was read stays usable).
   static std::unique_ptr<InputFile> open(const std::string& path, bool& read_failed);
 
   // Copies the next line into the line buffer; false at the end of the file.

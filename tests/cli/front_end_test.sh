@@ -38,10 +38,15 @@ for value in 0 1001 x ""; do
   [ "$status" -eq 2 ] || fail "--heap-blocks '$value' ended with status $status"
 done
 
-"$korvalen" missing.kvl < /dev/null > out.txt 2> err.txt
-status=$?
-[ "$status" -eq 1 ] || fail "a missing program file ended with status $status"
-grep -q '^korvalen: cannot open missing.kvl: ' err.txt || fail "a missing program file reported: $(cat err.txt)"
+# A missing file and a directory cannot be opened as a program.
+mkdir -p folder.kvl
+for name in missing.kvl folder.kvl; do
+  "$korvalen" "$name" < /dev/null > out.txt 2> err.txt
+  status=$?
+  [ "$status" -eq 1 ] || fail "program file $name ended with status $status"
+  grep -q "^korvalen: cannot open $name: " err.txt || fail "program file $name reported: $(cat err.txt)"
+  [ -s out.txt ] && fail "program file $name wrote to standard output"
+done
 
 # Far more output than a pipe holds, read by a reader that stops after one line.
 printf 'p(1).\r\n' > answers.kvl

@@ -138,6 +138,13 @@ TEST_F(WindowTest, ConsoleRowsStandAtTheirPitch) {
   }
 }
 
+TEST_F(WindowTest, ADirectoryCannotBeOpenedAsAProgram) {
+  QString failure;
+  EXPECT_FALSE(doc()->openFile(m_dir.path(), &failure));
+  EXPECT_TRUE(failure.contains(QStringLiteral("を開けません"))) << failure.toStdString();
+  EXPECT_EQ(doc()->run(), nullptr);
+}
+
 TEST_F(WindowTest, EnterHandsTheTypedLineToTheInterpreter) {
   open("p(1).\n");
   type("?- p(X).");
