@@ -134,25 +134,25 @@ bool read_console_text(Interp& I, std::string& line) {
     line = wait_for_typed_text(I);
     return true;
   }
-  std::string text;
-  if (!r.console_rest.empty()) {
-    text = std::move(r.console_rest);
-  } else {
+  // A typed line longer than a line is handed out piece by piece from where
+  // the last piece ended, so a line of any length is read in linear time.
+  if (r.console_text_pos >= r.console_text.size()) {
     if (r.prompt_flag) I.front_end.error_text("| ");
     if (std::optional<std::string> queued = I.session.type_ahead.take_first_line()) {
-      text = std::move(*queued);
+      r.console_text = std::move(*queued);
       r.prompt_flag = false;
     } else {
       std::optional<std::string> typed = I.front_end.read_console_line();
       if (!typed) return false;
-      text = std::move(*typed);
+      r.console_text = std::move(*typed);
     }
+    r.console_text_pos = 0;
     I.session.type_ahead.clear();
   }
   std::size_t length;
-  const std::size_t following = next_line_piece(text, 0, length);
-  line = text.substr(0, length);
-  r.console_rest = text.substr(following);
+  const std::size_t following = next_line_piece(r.console_text, r.console_text_pos, length);
+  line.assign(r.console_text, r.console_text_pos, length);
+  r.console_text_pos = following;
   return true;
 }
 

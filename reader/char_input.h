@@ -33,7 +33,8 @@ struct ReaderState {
   bool prompt_flag = true;                // write "| " before a console line
   std::string prompt_text;                // shown in front of the next typed line's echo
   std::string record_prefix;              // put in front of the next recorded typed line
-  std::string console_rest;               // rest of an over-long typed line, delivered next
+  std::string console_text;               // the typed line being delivered piece by piece
+  std::size_t console_text_pos = 0;       // where its next piece starts; at its end, none is left
   const char* error_message = nullptr;    // message given to the last reader_error
   int term_depth = 0;                     // nesting of the term being read
 };

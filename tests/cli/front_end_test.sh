@@ -57,4 +57,12 @@ status=${PIPESTATUS[0]}
 [ -z "$(sed 's/| //g' err.txt)" ] || fail "a closed output pipe wrote errors: $(sed 's/| //g' err.txt | head -n 3)"
 [ "$(wc -l < out.txt)" -eq 1 ] || fail "the reader did not get its line"
 
+# A typed line of 20 MB is read in linear time (in 257-character pieces), and
+# the line after it is still answered.
+python3 -c "import sys; sys.stdout.write('%' + 'a' * 20000000 + '\\n?- p(X).\\n')" > long.txt
+timeout 15 "$korvalen" answers.kvl < long.txt > out.txt 2> /dev/null
+status=$?
+[ "$status" -eq 0 ] || fail "a 20 MB typed line ended with status $status"
+tail -n 2 out.txt | grep -q '^  X = 1$' || fail "the line after a 20 MB typed line was not answered"
+
 exit $((failures > 0))
