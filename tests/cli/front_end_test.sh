@@ -57,6 +57,22 @@ status=${PIPESTATUS[0]}
 [ -z "$(sed 's/| //g' err.txt)" ] || fail "a closed output pipe wrote errors: $(sed 's/| //g' err.txt | head -n 3)"
 [ "$(wc -l < out.txt)" -eq 1 ] || fail "the reader did not get its line"
 
+# A write-protected "a.out" is not replaced: the run says so and ends with
+# status 1. A symbolic link named "a.out" is written through.
+mkdir protected linked
+printf 'old\n' > protected/a.out
+chmod 444 protected/a.out
+(cd protected && "$korvalen" < /dev/null > out.txt 2> /dev/null)
+status=$?
+[ "$status" -eq 1 ] || fail "a write-protected a.out ended with status $status"
+grep -q '^a.out write error$' protected/out.txt || fail "a write-protected a.out was not reported"
+[ "$(cat protected/a.out)" = old ] || fail "a write-protected a.out was replaced"
+printf 'old\n' > linked/kept.txt
+ln -s kept.txt linked/a.out
+(cd linked && "$korvalen" < /dev/null > /dev/null 2>&1) || fail "writing a.out through a link failed"
+[ -L linked/a.out ] || fail "the link named a.out was replaced by a file"
+grep -q 'korvalen2' linked/kept.txt || fail "the transcript did not reach the linked file"
+
 # A typed line of 20 MB is read in linear time (in 257-character pieces), and
 # the line after it is still answered.
 python3 -c "import sys; sys.stdout.write('%' + 'a' * 20000000 + '\\n?- p(X).\\n')" > long.txt
