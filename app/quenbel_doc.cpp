@@ -6,11 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <string>
 
 #include "app/wizard_code.h"
+#include "reader/file_output.h"
 #include "reader/input_file.h"
 #include "reader/text_encoding.h"
 
@@ -65,19 +66,19 @@ void CQuenbelDoc::closeRun() {
   m_run.reset();
 }
 
-// The lines go to a temporary file that replaces the document only once all of
-// them are written, so a failed save leaves the previous file as it was.
+// The file is written whole or not at all: a failed save leaves the previous
+// file as it was, and a failure anywhere (a full disk, a device that takes no
+// more) is reported.
 bool CQuenbelDoc::saveFile(const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  QByteArray out;
+  std::string out;
   for (const kvl::ConsoleLine* line = m_session.recorded_input.first(); line; line = kvl::LineList::next(*line)) {
     const std::string& text = line->text;
-    out.append(text.data(), static_cast<qsizetype>(std::min(text.find('\n'), text.size())));
+    out.append(text, 0, std::min(text.find('\n'), text.size()));
     out.append("\r\n");
   }
   out.append("\r\n");
-  if (file.write(out) != out.size() || !file.commit()) return false;
+  std::string error;
+  if (!kvl::write_whole_file(QFile::encodeName(path).toStdString(), out, error)) return false;
   m_path = path;
   return true;
 }

@@ -2,16 +2,20 @@
 // here, so that a run without a picture never touches it.
 #include "cli/picture.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphics/draw_store.h"
 #include "graphics/render/render_drawing.h"
+#include "reader/file_output.h"
 
 namespace kvl::cli {
 
@@ -80,8 +84,15 @@ bool write_picture(const DrawStore& store, const std::string& path, std::string&
   painter.setFont(view_font());
   render_drawing(painter, items, staffs);
   painter.end();
-  if (!image.save(QString::fromStdString(path), "PNG")) {
-    error = "cannot write the picture " + path;
+  QByteArray png;
+  QBuffer buffer(&png);
+  std::string reason;
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    error = "cannot encode the picture " + path;
+    return false;
+  }
+  if (!write_whole_file(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())), reason)) {
+    error = "cannot write the picture " + path + ": " + reason;
     return false;
   }
   return true;

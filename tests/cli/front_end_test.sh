@@ -73,6 +73,15 @@ ln -s kept.txt linked/a.out
 [ -L linked/a.out ] || fail "the link named a.out was replaced by a file"
 grep -q 'korvalen2' linked/kept.txt || fail "the transcript did not reach the linked file"
 
+# A picture that cannot be written whole is reported, with status 1.
+for target in /dev/full /proc/version; do
+  [ -e "$target" ] || continue
+  "$korvalen" --picture "$target" < /dev/null > /dev/null 2> err.txt
+  status=$?
+  [ "$status" -eq 1 ] || fail "--picture $target ended with status $status"
+  grep -q "^korvalen: cannot write the picture $target: " err.txt || fail "--picture $target reported: $(cat err.txt)"
+done
+
 # A typed line of 20 MB is read in linear time (in 257-character pieces), and
 # the line after it is still answered.
 python3 -c "import sys; sys.stdout.write('%' + 'a' * 20000000 + '\\n?- p(X).\\n')" > long.txt

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
 #include <QPrinter>
@@ -244,6 +245,18 @@ TEST_F(WindowTest, SaveWritesRecordedLinesWithCrLf) {
   EXPECT_TRUE(bytes.contains("p(1).\r\nq(2).\r\n")) << bytes.toStdString();
   EXPECT_TRUE(bytes.endsWith("\r\n\r\n")) << bytes.toStdString();
   EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+}
+
+// A device that takes no more bytes, or a file nobody may write: the save
+// fails and the document keeps its name.
+TEST_F(WindowTest, ASaveThatCannotBeWrittenWholeFails) {
+  open("p(1).\n");
+  const QString before = doc()->filePath();
+  for (const char* target : {"/dev/full", "/proc/version"}) {
+    if (!QFileInfo::exists(QString::fromLatin1(target))) continue;
+    EXPECT_FALSE(doc()->saveFile(QString::fromLatin1(target))) << target;
+    EXPECT_EQ(doc()->filePath(), before) << target;
+  }
 }
 
 TEST_F(WindowTest, WizardOkShowsFortyLines) {

@@ -505,13 +505,12 @@ TEST_F(LoadTest, AnOpenedFileBecomesThePendingSource) {
   EXPECT_EQ(f.t.I.reader.pending_source->name(), "inner.kvi");
 }
 
-TEST_F(LoadTest, ADirectoryShowsTheReadBoxAndGivesNoLines) {
+TEST_F(LoadTest, ADirectoryCannotBeLoaded) {
   std::filesystem::create_directory("folder");
   TestInterp t;
   t.start("?- load(\"folder\").\n?- p.\n");
-  ASSERT_EQ(t.front_end.boxes.size(), 1u);
-  EXPECT_EQ(t.front_end.boxes[0].rfind("READ: ", 0), 0u) << t.front_end.boxes[0];
-  EXPECT_NE(t.console().find("| ?- load(\"folder\").\nyes.\n| ?- p.\nno.\n"), std::string::npos) << t.console();
+  EXPECT_TRUE(t.front_end.boxes.empty());
+  EXPECT_NE(t.console().find("| ?- load(\"folder\").\nno.\n| ?- p.\nno.\n"), std::string::npos) << t.console();
 }
 
 TEST_F(LoadTest, AFileLoadedFromAProgramIsReadCompletelyBeforeTheProgramGoesOn) {
