@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
-#include <iostream>
 #include <unistd.h>
 
 #include "cli/options.h"
@@ -48,7 +47,6 @@ void install_closed_pipe_handler() {
 
 int main(int argc, char** argv) {
   using namespace kvl;
-  std::ios::sync_with_stdio(false);
   std::string error;
   std::optional<cli::Options> options = cli::parse_options(argc, argv, error);
   if (!options) {
@@ -94,6 +92,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   front_end.write_output(std::string_view(I.console.pending, I.console.pending_length));
+  if (front_end.ran_out() && status == 0) status = 1;
   if (!options->picture_file.empty()) {
     if (!cli::write_picture(session.drawing, options->picture_file, error)) {
       std::fprintf(stderr, "korvalen: %s\n", error.c_str());

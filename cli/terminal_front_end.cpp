@@ -1,8 +1,6 @@
 // Terminal front end: conversion to and from UTF-8 and the standard streams.
 #include "cli/terminal_front_end.h"
 
-#include <iostream>
-
 #include "console/line_list.h"
 #include "reader/text_encoding.h"
 
@@ -35,9 +33,14 @@ void TerminalFrontEnd::trace_text(std::string_view text) {
 }
 
 std::optional<std::string> TerminalFrontEnd::read_console_line() {
-  std::string line;
-  if (!std::getline(std::cin, line)) return std::nullopt;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  bool refused;
+  std::optional<std::string> typed = stdin_lines_.next(refused);
+  if (!typed) return std::nullopt;
+  if (refused) {
+    message_box("Memory allocation error", "Va2v");
+    ran_out_ = true;
+  }
+  std::string& line = *typed;
   if (!options_.raw_cp932 && is_utf8_with_non_ascii(line)) return utf8_to_cp932(line);
   return line;
 }

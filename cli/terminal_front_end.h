@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/options.h"
+#include "cli/stdin_lines.h"
 #include "core/front_end.h"
 
 namespace kvl::cli {
@@ -24,10 +25,14 @@ class TerminalFrontEnd : public FrontEnd {
 
   // Writes interpreter text (code page 932) to standard output.
   void write_output(std::string_view text);
+  // Whether a typed line had to be refused: the run then ends with status 1.
+  bool ran_out() const { return ran_out_; }
 
  private:
   std::string for_terminal(std::string_view text) const;
   const Options& options_;
+  StdinLines stdin_lines_;
+  bool ran_out_ = false;
 };
 
 }  // namespace kvl::cli

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# When the system refuses a further heap block (here: a 400 MB address-space
-# limit, far below the heap's thousand blocks), the run ends with the memory
-# message on standard error and status 1, after what was printed before.
+# Memory the system refuses, under an address-space limit: a further heap
+# block (400 MB, far below the heap's thousand blocks) ends the run with the
+# memory message on standard error and status 1, after what was printed
+# before; a typed line longer than memory allows is dropped.
 set -uo pipefail
 korvalen="$1"
 # The sanitizers reserve terabytes of address space and cannot run limited.
@@ -22,4 +23,18 @@ failures=0
   { echo "FAIL: standard error: $(cat err.txt)"; failures=1; }
 [ "$(tail -n 1 out.txt)" = "| ?- r, fail." ] || { echo "FAIL: output ends with: $(tail -n 2 out.txt)"; failures=1; }
 [ ! -e a.out ] || { echo "FAIL: a.out written after the program ended on exhausted memory"; failures=1; }
+
+# A typed line longer than memory allows is read to its end and dropped with
+# the memory message; the lines after it are still answered, and the run
+# ends with status 1 after writing a.out.
+printf 'p(1).\nq(2).\n' > pq.kvl
+python3 -c "import sys; sys.stdout.write('?- p(X).\\n' + 'x' * 200000000 + '\\n?- q(Y).\\n')" > long.txt
+rm -f a.out
+(ulimit -v 300000; exec "$korvalen" pq.kvl < long.txt > out.txt 2> err.txt)
+status=$?
+rm -f long.txt
+[ "$status" -eq 1 ] || { echo "FAIL: a refused typed line: status $status, expected 1"; failures=1; }
+grep -q 'Va2v: Memory allocation error' err.txt || { echo "FAIL: a refused typed line reported: $(tr -d '|' < err.txt)"; failures=1; }
+[ "$(tail -n 2 out.txt | head -n 1)" = "  Y = 2" ] || { echo "FAIL: the line after a refused one: $(tail -n 2 out.txt)"; failures=1; }
+[ -s a.out ] || { echo "FAIL: no a.out after a refused typed line"; failures=1; }
 exit $failures
