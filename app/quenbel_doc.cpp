@@ -39,7 +39,7 @@ bool CQuenbelDoc::openFile(const QString& path, QString* failure) {
 
   closeRun();
   m_frontEnd.allowMessageBoxes();
-  m_run = std::make_unique<kvl::InterpreterRun>(m_frontEnd, m_session, m_frontEnd.channel());
+  m_run = std::make_unique<kvl::InterpreterRun>(m_frontEnd, m_session, m_frontEnd.channel(), m_heapLimits);
   auto program = std::make_unique<kvl::InputFile>(QFileInfo(path).fileName().toStdString(),
                                                   std::string(bytes.constData(), bytes.size()));
   const bool started = m_run->start(std::move(program), [this](int status) {

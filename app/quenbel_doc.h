@@ -33,6 +33,8 @@ class CQuenbelDoc : public QObject {
   void generateWizardCode(const QString& name);
 
   kvl::Session& session() { return m_session; }
+  // The heap of the runs started from now on (tests make it small).
+  void setHeapLimits(kvl::HeapLimits limits) { m_heapLimits = limits; }
   kvl::InterpreterRun* run() { return m_run.get(); }
   // Where the window's lines, clicks, ticks and grid commits go.
   kvl::InputChannel& channel() { return m_frontEnd.channel(); }
@@ -57,4 +59,5 @@ class CQuenbelDoc : public QObject {
   QString m_path;
   bool m_programLoaded = false;
   int m_scrollHeight = 0;             // set at open: (file-line count + 9) x 24
+  kvl::HeapLimits m_heapLimits;
 };

@@ -143,7 +143,7 @@ int bi_getp(Interp& I, TermRef goal, Environment env) {
     y = p.y;
   } else if (store.point_count() >= GETP_POINT_LIMIT) {
     I.front_end.error_text("TOO MANY POINTS.\n");
-    end_program(I, 1);
+    exhausted(I, nullptr, nullptr, nullptr);
   } else {
     store.add_point(x, y);
   }

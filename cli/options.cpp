@@ -23,8 +23,8 @@ const char* const USAGE =
     "When standard input ends, the console text is saved in \"a.out\".\n"
     "A closed standard output ends the run quietly.\n"
     "\n"
-    "Exit status: 0 at the normal end of input, 1 when a resource is exhausted or\n"
-    "a file cannot be opened or written, 2 for a usage error.\n";
+    "Exit status: 0 at the normal end of input, 1 when a resource ran out during\n"
+    "the run or a file cannot be opened or written, 2 for a usage error.\n";
 
 std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
   Options options;

@@ -57,8 +57,7 @@ const ConsoleLine& link_line(Interp& I, std::string text) {
   try {
     return I.session.console_lines.append(std::move(text));
   } catch (const std::bad_alloc&) {
-    I.front_end.message_box("Memory allocation error", "Va2v");
-    end_program(I, 1);
+    exhausted(I, nullptr, "Memory allocation error", "Va2v");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "console/conprint.h"
+#include "core/program_end.h"
 #include "toplevel/interp.h"
 
 namespace kvl {
@@ -45,15 +46,16 @@ int NestedQuery::solve_goal(TermRef goal, int var_count) {
   query_[1] = 0;
   query_[2] = as_word(goal);
   query_[3] = 0;
-  interrupted_ = false;
+  abandoned_ = false;
+  int solved = 0;
   try {
-    return solve(I_, clause_at(query_));
+    abandoned_ = !run_to_completion(I_, [&] { solved = solve(I_, clause_at(query_)); });
   } catch (const Interrupted&) {
     clear_interrupt(I_.engine);
     conprint(I_, "interrupted.\n");
-    interrupted_ = true;
-    return 0;
+    abandoned_ = true;
   }
+  return abandoned_ ? 0 : solved;
 }
 
 }  // namespace kvl

@@ -23,11 +23,12 @@ class NestedQuery {
   NestedQuery& operator=(const NestedQuery&) = delete;
 
   // Solves the single goal with var_count local cells; returns 1 (bindings
-  // readable through query_env until the scope ends) or 0. An interrupt
-  // abandons only this query: "interrupted." and 0.
+  // readable through query_env until the scope ends) or 0. An interrupt or
+  // an exhausted resource abandons only this query: "interrupted." or the
+  // resource's message, and 0.
   int solve_goal(TermRef goal, int var_count);
-  // Whether the last solve was ended by an interrupt.
-  bool interrupted() const { return interrupted_; }
+  // Whether the last solve was abandoned (interrupted or out of a resource).
+  bool abandoned() const { return abandoned_; }
   // The storage made inside the scope stays when it ends: the heap floor
   // rises to the heap top (the clauses a korvalen action's loop stored).
   void keep_storage() { keep_storage_ = true; }
@@ -44,7 +45,7 @@ class NestedQuery {
   Binding* untrailed_from_;
   Binding* untrailed_to_;
   Word query_[4] = {};  // the one-goal query record: count, head, goal, null
-  bool interrupted_ = false;
+  bool abandoned_ = false;
   bool keep_storage_ = false;
 };
 

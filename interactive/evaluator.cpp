@@ -12,6 +12,7 @@
 #include "console/conprint.h"
 #include "core/copy.h"
 #include "core/nested_query.h"
+#include "core/program_end.h"
 #include "core/unify.h"
 #include "graphics/point_capture.h"
 #include "interactive/definitions.h"
@@ -85,8 +86,9 @@ bool has_named_variable(Interp& I, const Word* goal) {
 
 // An argument whose only goal X has all inputs known: X is solved now. Returns
 // the argument to use: the ground result, or the value itself when X stays.
-// An interrupt ends the probe; on an interactive line it abandons the line,
-// inside a running query (makeTerm, assertEq) the value stays as it is.
+// An interrupt or an exhausted resource ends the probe; on an interactive
+// line it abandons the line, inside a running query (makeTerm, assertEq) the
+// value stays as it is.
 Word probe_argument(Interp& I, int position, Word value, bool in_query) {
   EvaluatorState& ev = I.evaluator;
   Workspace& w = I.ws;
@@ -113,7 +115,7 @@ Word probe_argument(Interp& I, int position, Word value, bool in_query) {
           remove_goal(ev, x_index);
         }
       }
-    } else if (!probe.interrupted()) {
+    } else if (!probe.abandoned()) {
       conprint(I, "I don't know the argument %d.\n", position);
     } else if (!in_query) {
       throw LineAbandoned{};
@@ -142,6 +144,13 @@ void answer_operator(Interp& I) {
   TermRef answer;
   Environment answer_env = nullptr;
   std::byte* const mark = w.heap_top;
+  // An interrupt or an exhausted resource abandons the line, its storage
+  // released as after an answer.
+  const auto abandon = [&] {
+    heap_set_top(I, mark);
+    w.var_next = ev.var_mark[d - 1];
+    throw LineAbandoned{};
+  };
   bool solved = true;
   if (ev.is_constant[ev.goal_top - 1]) {
     answer = ev.goal_stack[--ev.goal_top];
@@ -159,20 +168,18 @@ void answer_operator(Interp& I) {
     ev.goal_top = first;
     pop_value(I);
     try {
-      solved = solve(I, clause_at(query.data()));
+      if (!run_to_completion(I, [&] { solved = solve(I, clause_at(query.data())); })) abandon();
     } catch (const Interrupted&) {
       clear_interrupt(I.engine);
-      heap_set_top(I, mark);
-      w.var_next = ev.var_mark[d - 1];
       conprint(I, "interrupted.\n");
-      throw LineAbandoned{};
+      abandon();
     }
     answer = as_term(value);
     answer_env = w.query_env;
     if (!solved) conprint(I, "I don't know.\n");
   }
   if (solved) {
-    run_actions(I, answer, answer_env);
+    if (!run_to_completion(I, [&] { run_actions(I, answer, answer_env); })) abandon();
     if (I.actions.printed_any) conprint(I, "\n");
   }
   heap_set_top(I, mark);
@@ -482,11 +489,15 @@ void command_loop(Interp& I) {
     if (*I.reader.pos == '\n') return;
   }
   try {
-    run_items(I);
+    if (run_to_completion(I, [&] { run_items(I); })) return;
+    // A resource ran out: the line ends and its values go with it.
+    reset_evaluator(I);
+    I.driver.interactive_continues = false;
   } catch (const LineAbandoned&) {
-    char*& pos = I.reader.pos;
-    while (*pos != '\0' && *pos != '\n') ++pos;
+    // The rest of the line is dropped below.
   }
+  char*& pos = I.reader.pos;
+  while (*pos != '\0' && *pos != '\n') ++pos;
 }
 
 void interactive_step(Interp& I) {

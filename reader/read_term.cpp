@@ -205,10 +205,7 @@ TermRef read_variable(Interp& I) {
   const std::string_view name(start, length);
   for (int slot = 0; slot < w.var_next; ++slot)
     if (w.var_area[slot] && name == var_name(w, slot)) return &w.var_area[slot];
-  if (w.var_next >= VAR_AREA_SIZE) {
-    conprint(I, "Var area has overflowed.\n");
-    end_program(I, 1);
-  }
+  if (w.var_next >= VAR_AREA_SIZE) exhausted(I, "Var area has overflowed.\n", nullptr, nullptr);
   set_var_name(w, w.var_next, heap_copy_string(I, start, length));
   return &w.var_area[w.var_next++];
 }

@@ -20,6 +20,8 @@ void write_transcript(Interp& I, int status) {
     if (c == '\n') text += '\r';
     text += c;
   }
+  // The terminal's signal that something ran out during the run.
+  if (status == 0 && I.engine.ran_out) status = 1;
   std::string error;
   if (!write_whole_file("a.out", text, error)) {
     conprint(I, "a.out write error\n");

@@ -7,6 +7,7 @@
 
 #include "builtins/registry.h"
 #include "console/conprint.h"
+#include "core/program_end.h"
 #include "core/solve.h"
 #include "interactive/evaluator.h"
 #include "reader/read_clause.h"
@@ -59,17 +60,21 @@ void answer_query(Interp& I, Clause* query) {
   for (int i = 0; i < var_count; ++i) names[i] = var_name(w, w.var_begin + i);
   clear_interrupt(I.engine);
   try {
-    if (solve(I, query)) {
-      for (int i = 0; i < var_count; ++i) {
-        const int slot = w.var_begin + i;
-        conprint(I, "  %s = ", names[i]);
-        write_term(I, &w.var_area[slot], w.query_env);
-        conprint(I, "\n");
+    // A query that runs out of a resource ends with the resource's message
+    // in place of its answer.
+    run_to_completion(I, [&] {
+      if (solve(I, query)) {
+        for (int i = 0; i < var_count; ++i) {
+          const int slot = w.var_begin + i;
+          conprint(I, "  %s = ", names[i]);
+          write_term(I, &w.var_area[slot], w.query_env);
+          conprint(I, "\n");
+        }
+        conprint(I, "yes.\n");
+      } else {
+        conprint(I, "no.\n");
       }
-      conprint(I, "yes.\n");
-    } else {
-      conprint(I, "no.\n");
-    }
+    });
   } catch (const Interrupted&) {
     clear_interrupt(I.engine);
     conprint(I, "interrupted.\n");
@@ -113,12 +118,23 @@ void start_up(Interp& I) {
 void run_top_level(Interp& I) {
   I.driver.mode = LOGICAL_MODE;
   for (;;) {
-    const int k = read_command_line(I);
-    if (I.driver.end_of_input) return;
-    if (k == LOGICAL_MODE) logical_step(I);
-    else if (k == FUNCTIONAL_MODE) functional_step(I);
-    else if (k == INTERACTIVE_MODE) interactive_step(I);
-    else skip_rest_of_line(I);
+    bool stepped = false;
+    // A line that runs out of a resource where its step does not recover
+    // (a click handled on the way, a hook) ends; the next line is read.
+    const bool completed = run_to_completion(I, [&] {
+      const int k = read_command_line(I);
+      if (I.driver.end_of_input) return;
+      stepped = true;
+      if (k == LOGICAL_MODE) logical_step(I);
+      else if (k == FUNCTIONAL_MODE) functional_step(I);
+      else if (k == INTERACTIVE_MODE) interactive_step(I);
+      else skip_rest_of_line(I);
+    });
+    if (completed && !stepped) return;
+    if (!completed) {
+      I.driver.interactive_continues = false;
+      skip_rest_of_line(I);
+    }
   }
 }
 
@@ -165,10 +181,20 @@ void logical_step(Interp& I) {
   char* const clause_start = r.pos;
   const InputFile* const clause_source = r.current.get();
   try {
-    Clause* clause = read_clause(I);
-    if (!clause) return;
-    if (clause->head) store_clause(I, clause);
-    else answer_query(I, clause);
+    const bool completed = run_to_completion(I, [&] {
+      Clause* clause = read_clause(I);
+      if (!clause) return;
+      if (clause->head) store_clause(I, clause);
+      else answer_query(I, clause);
+    });
+    if (!completed) {
+      // The clause ran out of a resource while it was read or stored (a query
+      // recovers in answer_query): it is dropped with the rest of its line.
+      drop_atoms_since(I, saved_chain_head);
+      heap_set_top(I, saved_top);
+      skip_rest_of_line(I);
+      return;
+    }
   } catch (const ReaderError& error) {
     drop_atoms_since(I, saved_chain_head);
     heap_set_top(I, saved_top);

@@ -3,6 +3,7 @@
 
 #include "builtins/registry.h"
 #include "console/conprint.h"
+#include "core/program_end.h"
 #include "core/unify.h"
 #include "reader/read_clause.h"
 #include "reader/syntax_error.h"
@@ -117,7 +118,7 @@ void functional_step(Interp& I) {
       ++r.pos;
       std::byte* const mark = w.heap_top;
       try {
-        evaluate_expression(I, left);
+        run_to_completion(I, [&] { evaluate_expression(I, left); });
       } catch (const Interrupted&) {
         clear_interrupt(I.engine);
         conprint(I, "interrupted.\n");

@@ -6,8 +6,8 @@
 
 namespace kvl {
 
-InterpreterRun::InterpreterRun(FrontEnd& front_end, Session& session, InputChannel& events)
-    : interp_(front_end, session), session_(session), events_(events) {}
+InterpreterRun::InterpreterRun(FrontEnd& front_end, Session& session, InputChannel& events, HeapLimits heap_limits)
+    : interp_(front_end, session, heap_limits), session_(session), events_(events) {}
 
 InterpreterRun::~InterpreterRun() { stop(); }
 

@@ -19,7 +19,7 @@ namespace kvl {
 class InterpreterRun {
  public:
   // front_end.wait_event() takes its events from `events`.
-  InterpreterRun(FrontEnd& front_end, Session& session, InputChannel& events);
+  InterpreterRun(FrontEnd& front_end, Session& session, InputChannel& events, HeapLimits heap_limits = {});
   ~InterpreterRun();
   InterpreterRun(const InterpreterRun&) = delete;
   InterpreterRun& operator=(const InterpreterRun&) = delete;

@@ -12,6 +12,7 @@
 #include "console/conprint.h"
 #include "core/copy.h"
 #include "core/nested_query.h"
+#include "core/program_end.h"
 #include "interactive/evaluator.h"
 #include "toplevel/driver.h"
 #include "toplevel/interp.h"
@@ -53,7 +54,9 @@ TermRef ask_point(Interp& I, int x, int y) {
   goal[4] = 0;
   if (!query.solve_goal(goal, w.var_next - w.var_begin + 1)) return nullptr;
   temp_reset(I);
-  return fixterm(I, argument(goal, 1), w.query_env);
+  TermRef value = nullptr;
+  run_to_completion(I, [&] { value = fixterm(I, argument(goal, 1), w.query_env); });
+  return value;
 }
 
 }  // namespace
@@ -84,7 +87,9 @@ int input_line_hook(Interp& I) {
     goal[3] = 0;
     if (!query.solve_goal(goal, w.var_next - w.var_begin + 1)) return 0;
     temp_reset(I);
-    value = fixterm(I, argument(goal, 1), w.query_env);
+    // An answer too large to fix is no answer: the line is read as usual.
+    if (!run_to_completion(I, [&] { value = fixterm(I, argument(goal, 1), w.query_env); }))
+      return 0;
   }
   if (value) push_constant_value(I, copy_ground(I, value));
   return 1;

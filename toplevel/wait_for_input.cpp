@@ -73,14 +73,16 @@ std::string wait_for_typed_text(Interp& I) {
         I.session.type_ahead.clear();
         return text;
       }
+      // A click, tick or grid commit that runs out of a resource (the point
+      // table is full) ends alone; the wait goes on.
       case InputKind::click:
-        handle_click(I, event);
+        run_to_completion(I, [&] { handle_click(I, event); });
         break;
       case InputKind::tick:
-        handle_tick(I);
+        run_to_completion(I, [&] { handle_tick(I); });
         break;
       case InputKind::image:
-        handle_grid_commit(I, event);
+        run_to_completion(I, [&] { handle_grid_commit(I, event); });
         break;
       case InputKind::stop:
         end_program(I, 0);

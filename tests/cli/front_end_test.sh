@@ -16,7 +16,7 @@ status=$?
 [ -s err.txt ] && fail "--help wrote to standard error: $(cat err.txt)"
 head -n 1 out.txt | grep -q '^Usage: korvalen ' || fail "--help does not start with the usage line"
 grep -q -- '--heap-blocks N' out.txt || fail "--help does not list --heap-blocks"
-grep -q '^Exit status: 0 at the normal end of input, 1 when a resource is exhausted or$' out.txt ||
+grep -q '^Exit status: 0 at the normal end of input, 1 when a resource ran out during$' out.txt ||
   fail "--help does not give the exit statuses"
 
 "$korvalen" --version > out.txt 2> err.txt

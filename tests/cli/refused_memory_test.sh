@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Memory the system refuses, under an address-space limit: a further heap
-# block (400 MB, far below the heap's thousand blocks) ends the run with the
-# memory message on standard error and status 1, after what was printed
-# before; a typed line longer than memory allows is dropped.
+# block (400 MB, far below the heap's thousand blocks) ends the query that
+# asked for it with the memory message on standard error; the next query is
+# answered, a.out is written and the run ends with status 1. A typed line
+# longer than memory allows is dropped.
 set -uo pipefail
 korvalen="$1"
 # The sanitizers reserve terabytes of address space and cannot run limited.
@@ -14,16 +15,16 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-printf 'r. r :- r.\n?- r, fail.\n' > fill.kvl
+printf 'r. r :- r.\np(1).\n?- r, fail.\n?- p(X).\n' > fill.kvl
 (ulimit -v 400000; exec "$korvalen" fill.kvl < /dev/null > out.txt 2> err.txt)
 status=$?
 failures=0
 [ "$status" -eq 1 ] || { echo "FAIL: status $status, expected 1"; failures=1; }
-[ "$(cat err.txt)" = "Read(newarray()): Memory allocation error" ] ||
+[ "$(tr -d '|' < err.txt | sed 's/ *$//')" = "Read(newarray()): Memory allocation error" ] ||
   { echo "FAIL: standard error: $(cat err.txt)"; failures=1; }
-[ "$(tail -n 1 out.txt)" = "| ?- r, fail." ] || { echo "FAIL: output ends with: $(tail -n 2 out.txt)"; failures=1; }
-[ ! -e a.out ] || { echo "FAIL: a.out written after the program ended on exhausted memory"; failures=1; }
-
+[ "$(tail -n 3 out.txt)" = "$(printf '| ?- p(X).\n  X = 1\nyes.')" ] ||
+  { echo "FAIL: output ends with: $(tail -n 3 out.txt)"; failures=1; }
+grep -q 'X = 1' a.out || { echo "FAIL: a.out does not hold the session"; failures=1; }
 # A typed line longer than memory allows is read to its end and dropped with
 # the memory message; the lines after it are still answered, and the run
 # ends with status 1 after writing a.out.

@@ -398,14 +398,33 @@ TEST_F(WindowTest, LongConsoleShowsItsLastRows) {
   EXPECT_TRUE(hasInk(image, QRect(100, lastRowOnScreen, 150, view()->charHeight())));
 }
 
-TEST_F(WindowTest, ARunThatEndsByItselfReportsItsStatus) {
-  QSignalSpy ended(doc(), &CQuenbelDoc::runEnded);
-  QByteArray program = "p(";
-  for (int i = 0; i < 128; ++i) program += (i ? ", V" : "V") + QByteArray::number(i);
-  program += ").\n";
-  ASSERT_TRUE(doc()->openFile(writeProgram(QStringLiteral("overflow.kvl"), program)));
-  ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; }));
-  EXPECT_EQ(ended.first().first().toInt(), 1);
+// A runaway recursion fills the heap: its box shows and only its query
+// ends; the console lines and the drawing stay, the next query is answered.
+TEST_F(WindowTest, ARunawayRecursionEndsOnlyItsQuery) {
+  doc()->setHeapLimits({1'000'000, 4});
+  open("r :- r.\np(1).\n");
+  ASSERT_TRUE(doc()->channel().offer_click(40, 50, true));
+  ASSERT_TRUE(settle());
+  type("?- p(X).");
+  const std::size_t drawn = doc()->session().drawing.items().size();
+  ASSERT_GT(drawn, 0u);
+  QString shown;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->windowTitle() + QStringLiteral(": ") + box->text();
+      box->button(QMessageBox::Cancel)->click();
+    }
+  });
+  closer.start(10);
+  type("?- r.");
+  EXPECT_EQ(shown, QStringLiteral("px: Heap area overflow"));
+  type("?- p(Y).");
+  EXPECT_FALSE(doc()->run()->finished());
+  EXPECT_NE(console().find("  X = 1\nyes.\n"), std::string::npos) << console();
+  EXPECT_NE(console().find("?- r.\nHeap area overflow! Widen it!\n?- p(Y).\n  Y = 1\nyes.\n"), std::string::npos)
+      << console();
+  EXPECT_EQ(doc()->session().drawing.items().size(), drawn);
 }
 
 TEST(WindowFrontEndTest, MessageBoxHoldsTheInterpreterUntilClosed) {

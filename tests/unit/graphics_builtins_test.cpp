@@ -76,15 +76,15 @@ void click(Interp& I, int x, int y) {
 
 std::pair<int, int> click_pos(const Interp& I) { return {I.driver.click_pos.x, I.driver.click_pos.y}; }
 
-// The status a ProgramEnd carried out of f, or nullopt when f returned.
+// Whether f ran out of a resource (and noted it), ending its step.
 template <typename F>
-std::optional<int> end_status(F f) {
+bool exhausts(F f) {
   try {
     f();
-  } catch (const ProgramEnd& end) {
-    return end.status;
+  } catch (const ResourceExhausted&) {
+    return true;
   }
-  return std::nullopt;
+  return false;
 }
 
 // Everything written to the console so far, finished lines and pending text.
@@ -132,7 +132,7 @@ TEST(PointBuiltin, FailsWhenAnArgumentDoesNotEvaluate) {
   EXPECT_EQ(t.session.drawing.point_count(), 0);
 }
 
-TEST(PointBuiltin, AFullPointTableEndsTheProgram) {
+TEST(PointBuiltin, AFullPointTableEndsTheStep) {
   TestInterp t;
   t.start("");
   Interp& I = t.I;
@@ -143,7 +143,7 @@ TEST(PointBuiltin, AFullPointTableEndsTheProgram) {
   }
   EXPECT_EQ(act(I, point_term(I, 5, 0)), 1);  // already in the table
   const std::string before = output(t);
-  EXPECT_EQ(end_status([&] { act(I, point_term(I, -1, -1)); }), 1);
+  EXPECT_TRUE(exhausts([&] { act(I, point_term(I, -1, -1)); }));
   EXPECT_EQ(output(t), before + "TOO MANY POINTS.\n");
   EXPECT_EQ(t.session.drawing.point_count(), POINT_TABLE_SIZE);
 }
@@ -472,7 +472,7 @@ TEST(PointCapture, WithoutIntervalTheTimerSetsNoRequest) {
   EXPECT_FALSE(t.I.draw.click_request);
 }
 
-TEST(PointCapture, AFullPointTableEndsTheProgram) {
+TEST(PointCapture, AFullPointTableEndsTheStep) {
   TestInterp t;
   t.start("");
   Interp& I = t.I;
@@ -480,7 +480,7 @@ TEST(PointCapture, AFullPointTableEndsTheProgram) {
   click(I, 21, 2);  // snaps onto (20, 0)
   EXPECT_EQ(click_pos(I), std::make_pair(20, 0));
   const std::string before = output(t);
-  EXPECT_EQ(end_status([&] { click(I, 5, 100); }), 1);
+  EXPECT_TRUE(exhausts([&] { click(I, 5, 100); }));
   EXPECT_EQ(output(t), before + "TOO MANY POINTS.\n");
 }
 
@@ -584,7 +584,7 @@ TEST(Getp, ThreeHundredPointsAreTooManyForIt) {
   EXPECT_EQ(bound_int(I, env, 0), 2990);
   const std::string before = output(t);
   I.draw.last_capture = {5, 60};
-  EXPECT_EQ(end_status([&] { call_builtin(I, fact_arg(I, "a"), fresh_env(I, 2)); }), 1);
+  EXPECT_TRUE(exhausts([&] { call_builtin(I, fact_arg(I, "a"), fresh_env(I, 2)); }));
   EXPECT_EQ(t.front_end.errors, "TOO MANY POINTS.\n");
   EXPECT_EQ(output(t), before);
 }

@@ -66,7 +66,7 @@ struct Exhaustion {
   const char* box;
 };
 
-TEST(HeapExhaustion, EachResourceEndsWithItsMessageAndStatusOne) {
+TEST(HeapExhaustion, EachResourceEndsTheStepWithItsMessageAndIsNoted) {
   const Exhaustion cases[] = {
       {"heap_alloc past the last block",
        [](Interp& I) { for (;;) heap_alloc(I, HEAP_REQUEST_MAX); },
@@ -88,9 +88,9 @@ TEST(HeapExhaustion, EachResourceEndsWithItsMessageAndStatusOne) {
     try {
       c.act(t.I);
       ADD_FAILURE() << "no end";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.status, 1);
+    } catch (const ResourceExhausted&) {
     }
+    EXPECT_TRUE(t.I.engine.ran_out);
     EXPECT_EQ(t.console(), c.console);
     if (c.box) {
       ASSERT_EQ(t.front_end.boxes.size(), 1u);
@@ -128,7 +128,7 @@ TEST(TempArea, ResetStartsAgainFromTheBeginning) {
 TEST(TempArea, ReachingTheEndOverflows) {
   TestInterp t;
   EXPECT_NO_THROW(temp_alloc(t.I, TMPHSIZE - sizeof(Word)));
-  EXPECT_THROW(temp_alloc(t.I, sizeof(Word)), ProgramEnd);
+  EXPECT_THROW(temp_alloc(t.I, sizeof(Word)), ResourceExhausted);
 }
 
 }  // namespace

@@ -95,17 +95,36 @@ TEST(InterpreterRun, ASecondProgramStartsOnAFreshInterpreterWithTheSameConsole) 
   EXPECT_NE(console.find("| ?- a(X).\nno.\n"), std::string::npos) << console;
 }
 
+// A run ends by itself only when it cannot start: here the system refuses
+// the first heap block.
 TEST(InterpreterRun, ARunThatEndsByItselfReportsItsStatus) {
   Window window;
   std::atomic<int> status{-1};
-  InterpreterRun run(window.front_end, window.session, window.channel);
-  std::string text = "p(V0";
-  for (int i = 1; i < 130; ++i) text += (i % 16 ? ", V" : ",\n  V") + std::to_string(i);
-  run.start(program(text + ").\n"), [&](int s) { status = s; });
+  HeapLimits unobtainable;
+  unobtainable.block_size = std::size_t{1} << 48;
+  InterpreterRun run(window.front_end, window.session, window.channel, unobtainable);
+  run.start(program("p(1).\n"), [&](int s) { status = s; });
   while (!run.finished()) std::this_thread::sleep_for(100us);
   run.stop();
   EXPECT_EQ(status, 1);
-  EXPECT_NE(window.console().find("Var area has overflowed.\n"), std::string::npos);
+  ASSERT_EQ(window.front_end.boxes.size(), 1u);
+  EXPECT_EQ(window.front_end.boxes[0].rfind("MEMORY: ", 0), 0u) << window.front_end.boxes[0];
+}
+
+// A query that fills the heap ends alone; the run answers the next line.
+TEST(InterpreterRun, AQueryThatFillsTheHeapEndsAlone) {
+  Window window;
+  InterpreterRun run(window.front_end, window.session, window.channel, {1'000'000, 2});
+  run.start(program("r :- r.\np(1).\n"), nullptr);
+  settle(run.channel());
+  type_line(run.channel(), "?- r.");
+  settle(run.channel());
+  type_line(run.channel(), "?- p(X).");
+  settle(run.channel());
+  run.stop();
+  EXPECT_NE(window.console().find("?- r.\nHeap area overflow! Widen it!\n?- p(X).\n  X = 1\nyes.\n"), std::string::npos)
+      << window.console();
+  EXPECT_EQ(window.front_end.boxes, std::vector<std::string>{"px: Heap area overflow"});
 }
 
 }  // namespace

@@ -564,12 +564,12 @@ TEST(ReadClause, TheVariableAreaOverflows) {
     }
     TestInterp t;
     const std::optional<int> status = t.start(program);
+    EXPECT_EQ(status, std::nullopt) << c.locals;
+    EXPECT_EQ(t.I.engine.ran_out, c.overflows) << c.locals;
     if (c.overflows) {
-      EXPECT_EQ(status, 1) << c.locals;
       EXPECT_EQ(output(t), echo(program) + "Var area has overflowed.\n") << c.locals;
       EXPECT_EQ(t.I.ws.entry_log, nullptr);
     } else {
-      EXPECT_EQ(status, std::nullopt) << c.locals;
       EXPECT_EQ(output(t), echo(program)) << c.locals;
       Clause* p = only_clause(t.I, "p");
       ASSERT_NE(p, nullptr);
