@@ -357,8 +357,9 @@ TEST_F(WindowTest, FloodsOfOutputKeepTheWindowResponsive) {
       due = clock.elapsed() + 10;
     });
     probe.start(10);
-    ASSERT_TRUE(doc()->openFile(writeProgram(QStringLiteral("flood.kvl"), flood.program)));
+    // Measured before the open: the new run starts writing at once.
     const std::size_t consoleBefore = console().size();
+    ASSERT_TRUE(doc()->openFile(writeProgram(QStringLiteral("flood.kvl"), flood.program)));
     const auto answered = [&] {
       const std::string text = console();
       return text.size() > consoleBefore + 5 && text.compare(text.size() - 5, 5, "yes.\n") == 0;
