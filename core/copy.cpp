@@ -206,7 +206,11 @@ TermRef list_to_term(Interp& I, TermRef list, Environment env) {
     if (is_nil_shape(list)) break;
     if (list[0] != 0) return nullptr;
     elements.emplace_back(list_head(list), env);
-    if (elements.size() > HEAP_REQUEST_MAX / sizeof(Word) - 1) return nullptr;
+    // The record (head word, arguments, null) must fit one heap request.
+    if (elements.size() > HEAP_REQUEST_MAX / sizeof(Word) - 1) {
+      conprint(I, "Too many arguments in one term.\n");
+      return nullptr;
+    }
     list = list_tail(list);
   }
   const std::size_t k = elements.size();
