@@ -39,6 +39,7 @@ struct EngineState {
   Environment query_env_end = nullptr;      // first cell after the running query's environment
   int nesting = 0;                          // depth of the recursive term routines
   bool ran_out = false;                     // a query, line or clause ran out of a resource
+  unsigned too_deep_reports = 0;            // "Term nested too deeply." reports given so far
   std::vector<unsigned char> unify_levels;  // marks of pairs unify entered through a last argument
   int unify_level_count = 0;                // entries of unify_levels in use
 };

@@ -189,7 +189,10 @@ void clear_env(Interp& I, Environment env, int n) {
   for (int i = 0; i < n; ++i) env[i].value = nullptr;
 }
 
-void report_too_deep(Interp& I) { conprint(I, "Term nested too deeply.\n"); }
+void report_too_deep(Interp& I) {
+  conprint(I, "Term nested too deeply.\n");
+  ++I.engine.too_deep_reports;
+}
 
 NestingGuard::NestingGuard(Interp& I) : nesting_(I.engine.nesting), ok_(nesting_ < MAX_NESTING) {
   if (ok_) ++nesting_;

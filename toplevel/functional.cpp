@@ -45,13 +45,21 @@ void store_definition(Interp& I, Atom* atom, TermRef left, TermRef right) {
   add_entry_last(I, atom, definition_record(definition), ENTRY_DEFINITION);
 }
 
+// Thrown by rewrite once a term grew too deep to match: the evaluation ends
+// with that one report instead of reporting it at every later step.
+struct TooDeepToRewrite {};
+
 void evaluate_expression(Interp& I, TermRef expression) {
   Workspace& w = I.ws;
   w.global_env = reserve_cleared(I, w.var_begin);
   Environment env = reserve_cleared(I, w.var_next - w.var_begin);
-  auto [t, e] = rewrite(I, expression, env);
-  write_term(I, t, e);
-  conprint(I, "\n");
+  try {
+    auto [t, e] = rewrite(I, expression, env);
+    write_term(I, t, e);
+    conprint(I, "\n");
+  } catch (const TooDeepToRewrite&) {
+    // The report stands for the result.
+  }
 }
 
 }  // namespace
@@ -74,7 +82,10 @@ std::pair<TermRef, Environment> rewrite(Interp& I, TermRef t, Environment e) {
       const Definition* definition = entry_definition(entry);
       std::byte* const mark = w.heap_top;
       Environment d = reserve_cleared(I, static_cast<int>(definition->var_count));
-      if (arguments_match(I, t, e, definition->left, d)) {
+      const unsigned reports = I.engine.too_deep_reports;
+      const bool matches = arguments_match(I, t, e, definition->left, d);
+      if (I.engine.too_deep_reports != reports) throw TooDeepToRewrite{};
+      if (matches) {
         t = definition->right;
         e = d;
         matched = true;
