@@ -1,12 +1,13 @@
 // conprint and the pending text.
 #include "console/conprint.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "core/front_end.h"
 #include "core/program_end.h"
@@ -26,31 +27,6 @@ std::size_t whole_characters(const char* text, std::size_t n) {
   std::size_t i = 0;
   while (i < n) i += is_lead_byte(static_cast<unsigned char>(text[i])) ? 2 : 1;
   return i > n ? n - 1 : n;
-}
-
-char first_line_end(const char* text, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (ends_console_line(text[i])) return text[i];
-  return 0;
-}
-
-// Appends text to the pending buffer, cutting what does not fit. A line end in
-// the part cut off still ends the line, so no output is held back forever.
-void append_pending(ConsoleOutput& out, const char* text, std::size_t length) {
-  std::size_t keep = std::min(length, PENDING_TEXT_SIZE - 1 - out.pending_length);
-  char cut_line_end = 0;
-  if (keep < length) {
-    if (!first_line_end(text, keep)) cut_line_end = first_line_end(text + keep, length - keep);
-    if (cut_line_end) {
-      if (keep > 0) --keep;
-      else --out.pending_length;
-    }
-    keep = whole_characters(text, keep);
-  }
-  std::memcpy(out.pending + out.pending_length, text, keep);
-  out.pending_length += keep;
-  if (cut_line_end) out.pending[out.pending_length++] = cut_line_end;
-  out.pending[out.pending_length] = '\0';
 }
 
 const ConsoleLine& link_line(Interp& I, std::string text) {
@@ -77,25 +53,59 @@ std::string vformat(const char* format, va_list args) {
   return text;
 }
 
+namespace {
+
+// Links the pending text as a finished console line.
+void finish_pending_line(Interp& I) {
+  ConsoleOutput& out = I.console;
+  std::string finished_text(out.pending, out.pending_length);
+  out.pending_length = 0;
+  out.pending[0] = '\0';
+  const ConsoleLine& line = link_line(I, std::move(finished_text));
+  I.session.outputLineCount.fetch_add(1, std::memory_order_relaxed);
+  I.front_end.console_line_finished(line);
+}
+
+bool pending_has_line_end(const ConsoleOutput& out) {
+  for (std::size_t i = 0; i < out.pending_length; ++i)
+    if (ends_console_line(out.pending[i])) return true;
+  return false;
+}
+
+}  // namespace
+
+// A line end finishes the pending text as a console line. Text that does not
+// fit the pending buffer continues on the next console line, so no byte is
+// lost and a double-byte character is never split.
 void conprint(Interp& I, const char* format, ...) {
   va_list args;
   va_start(args, format);
   const std::string text = vformat(format, args);
   va_end(args);
-  append_pending(I.console, text.data(), text.size());
-
   ConsoleOutput& out = I.console;
-  bool finished = false;
-  for (std::size_t i = 0; i < out.pending_length && !finished; ++i) finished = ends_console_line(out.pending[i]);
-  if (finished) {
-    std::string finished_text(out.pending, out.pending_length);
-    out.pending_length = 0;
-    out.pending[0] = '\0';
-    const ConsoleLine& line = link_line(I, std::move(finished_text));
-    I.session.outputLineCount.fetch_add(1, std::memory_order_relaxed);
-    I.front_end.console_line_finished(line);
+  std::string_view rest(text);
+  while (!rest.empty()) {
+    // One byte stays free for the line end of a continued line.
+    const std::size_t room = PENDING_TEXT_SIZE - 2 - out.pending_length;
+    const std::size_t n = whole_characters(rest.data(), std::min(rest.size(), room));
+    std::memcpy(out.pending + out.pending_length, rest.data(), n);
+    out.pending_length += n;
+    out.pending[out.pending_length] = '\0';
+    rest.remove_prefix(n);
+    if (pending_has_line_end(out)) {
+      finish_pending_line(I);
+    } else if (!rest.empty()) {
+      out.pending[out.pending_length++] = '\n';
+      out.pending[out.pending_length] = '\0';
+      finish_pending_line(I);
+    }
   }
   if (std::strcmp(format, "<THIS LINE> is for adjustment of scrollBar.") == 0) I.front_end.repaint_now();
+}
+
+void conprint_message(Interp& I, const char* text) {
+  if (I.console.pending_length > 0) conprint(I, "\n");
+  conprint(I, "%s", text);
 }
 
 void append_console_line(Interp& I, std::string text) {

@@ -19,6 +19,10 @@ struct ConsoleOutput {
 
 void conprint(Interp& I, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// A message on a line of its own: text pending (half an answer, say) is
+// finished first, so the message never lands in the middle of a line.
+void conprint_message(Interp& I, const char* text);
+
 // printf-style formatting into a string of any length.
 std::string vformat(const char* format, va_list args);
 

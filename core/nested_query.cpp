@@ -52,7 +52,7 @@ int NestedQuery::solve_goal(TermRef goal, int var_count) {
     abandoned_ = !run_to_completion(I_, [&] { solved = solve(I_, clause_at(query_)); });
   } catch (const Interrupted&) {
     clear_interrupt(I_.engine);
-    conprint(I_, "interrupted.\n");
+    conprint_message(I_, "interrupted.\n");
     abandoned_ = true;
   }
   return abandoned_ ? 0 : solved;

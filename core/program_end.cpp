@@ -24,7 +24,7 @@ int run_until_end(Interp& I, const std::function<void()>& body) {
 }
 
 void exhausted(Interp& I, const char* console_line, const char* box_text, const char* box_caption) {
-  if (console_line) conprint(I, "%s", console_line);
+  if (console_line) conprint_message(I, console_line);
   if (box_text) I.front_end.message_box(box_text, box_caption);
   I.engine.ran_out = true;
   throw ResourceExhausted{};

@@ -190,7 +190,7 @@ void clear_env(Interp& I, Environment env, int n) {
 }
 
 void report_too_deep(Interp& I) {
-  conprint(I, "Term nested too deeply.\n");
+  conprint_message(I, "Term nested too deeply.\n");
   ++I.engine.too_deep_reports;
 }
 

@@ -171,7 +171,7 @@ void answer_operator(Interp& I) {
       if (!run_to_completion(I, [&] { solved = solve(I, clause_at(query.data())); })) abandon();
     } catch (const Interrupted&) {
       clear_interrupt(I.engine);
-      conprint(I, "interrupted.\n");
+      conprint_message(I, "interrupted.\n");
       abandon();
     }
     answer = as_term(value);

@@ -77,7 +77,7 @@ void answer_query(Interp& I, Clause* query) {
     });
   } catch (const Interrupted&) {
     clear_interrupt(I.engine);
-    conprint(I, "interrupted.\n");
+    conprint_message(I, "interrupted.\n");
   }
   heap_set_top(I, answer_mark);
 }

@@ -132,7 +132,7 @@ void functional_step(Interp& I) {
         run_to_completion(I, [&] { evaluate_expression(I, left); });
       } catch (const Interrupted&) {
         clear_interrupt(I.engine);
-        conprint(I, "interrupted.\n");
+        conprint_message(I, "interrupted.\n");
       }
       heap_set_top(I, mark);
     } else {

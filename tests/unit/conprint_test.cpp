@@ -44,33 +44,37 @@ TEST(Conprint, FormatsArguments) {
   EXPECT_EQ(t.console(), "  X = -7\n");
 }
 
-TEST(Conprint, OverlongPendingTextIsCutButStillFinishesItsLine) {
-  TestInterp t;
-  const std::string long_text(3000, 'x');
-  conprint(t.I, "%s", long_text.c_str());
-  EXPECT_EQ(t.I.console.pending_length, PENDING_TEXT_SIZE - 1);
-  conprint(t.I, "tail\n");
-  ASSERT_EQ(lines(t).size(), 1u);
-  const std::string line = lines(t)[0];
-  EXPECT_EQ(line.size(), PENDING_TEXT_SIZE - 1);
-  EXPECT_EQ(line.back(), '\n');
-  EXPECT_EQ(t.I.console.pending_length, 0u);
+// Text longer than the pending buffer continues on the next console line:
+// no byte is lost, and a double-byte character is never split.
+TEST(Conprint, OverlongTextContinuesOnTheNextLine) {
+  constexpr std::size_t FULL = PENDING_TEXT_SIZE - 2;  // text bytes of a continued line
+  struct Case {
+    std::string text;
+    std::vector<std::string> finished;
+    std::string pending;
+  };
+  const std::string dbcs = "\x93\xfa\x96\x7b";  // two double-byte characters
+  const Case cases[] = {
+      {std::string(3000, 'x'),
+       {std::string(FULL, 'x') + "\n", std::string(FULL, 'x') + "\n"},
+       std::string(3000 - 2 * FULL, 'x')},
+      {std::string(2000, 'y') + "\n", {std::string(FULL, 'y') + "\n", std::string(2000 - FULL, 'y') + "\n"}, ""},
+      {std::string(FULL - 1, 'z') + dbcs, {std::string(FULL - 1, 'z') + "\n"}, dbcs},
+  };
+  for (const Case& c : cases) {
+    TestInterp t;
+    conprint(t.I, "%s", c.text.c_str());
+    EXPECT_EQ(lines(t), c.finished) << c.text.size();
+    EXPECT_EQ(std::string(t.I.console.pending, t.I.console.pending_length), c.pending) << c.text.size();
+  }
 }
 
-TEST(Conprint, OverlongFormatWithLineEndKeepsTheLineEnd) {
+TEST(Conprint, AMessageStartsOnALineOfItsOwn) {
   TestInterp t;
-  const std::string long_text = std::string(2000, 'y') + "\n";
-  conprint(t.I, "%s", long_text.c_str());
-  ASSERT_EQ(lines(t).size(), 1u);
-  EXPECT_EQ(lines(t)[0].back(), '\n');
-}
-
-TEST(Conprint, CutNeverSplitsADoubleByteCharacter) {
-  TestInterp t;
-  std::string text = std::string(PENDING_TEXT_SIZE - 2, 'z');
-  text += "\x93\xfa\x96\x7b";  // two double-byte characters straddling the limit
-  conprint(t.I, "%s", text.c_str());
-  EXPECT_EQ(t.I.console.pending_length, PENDING_TEXT_SIZE - 2);
+  conprint(t.I, "  A = ");
+  conprint_message(t.I, "Term nested too deeply.\n");
+  conprint_message(t.I, "interrupted.\n");
+  EXPECT_EQ(lines(t), (std::vector<std::string>{"  A = \n", "Term nested too deeply.\n", "interrupted.\n"}));
 }
 
 TEST(Conprint, TheScrollBarAdjustmentFormatRepaintsAtOnceAndFinishesNothing) {

@@ -373,11 +373,13 @@ TEST(TermWriter, NestingInLastArgumentsHasNoLimit) {
 
   const std::string skeleton = added(t, [&] { write_skeleton(t.I, d); });
   EXPECT_EQ(occurrences(skeleton, "s\n("), static_cast<std::size_t>(depth));
-  // The closing brackets go out without a line end; the console keeps as
-  // many of them as its pending text holds.
-  const std::string innermost = skeleton.substr(skeleton.rfind("s\n") + 2);
+  // The closing brackets go out without a line end; the console continues
+  // them on further lines and keeps every one.
+  std::string innermost = skeleton.substr(skeleton.rfind("s\n") + 2);
+  std::erase(innermost, '\n');
   EXPECT_EQ(innermost.substr(0, 4), "(#0)");
   EXPECT_EQ(innermost.find_first_not_of(')', 3), std::string::npos);
+  EXPECT_EQ(occurrences(innermost, ")"), static_cast<std::size_t>(depth));
   EXPECT_EQ(occurrences(skeleton, too_deep_report()), 0u);
   EXPECT_EQ(t.I.engine.nesting, 0);
 }
