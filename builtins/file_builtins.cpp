@@ -19,8 +19,8 @@ int bi_load(Interp& I, TermRef goal, Environment env) {
   if (!text) return 0;
   const std::string name = text;
   const std::string utf8_name = cp932_to_utf8(name);
-  std::unique_ptr<InputFile> file = open_source_file(I, utf8_name);
-  if (!file && utf8_name != name) file = open_source_file(I, name);
+  std::unique_ptr<InputFile> file = InputFile::open(utf8_name);
+  if (!file && utf8_name != name) file = InputFile::open(name);
   if (!file) return 0;
   I.reader.pending_source = std::move(file);
   return 1;

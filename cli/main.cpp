@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   I.engine.trace_on = options->trace;
   std::unique_ptr<InputFile> program = std::make_unique<InputFile>("", "");
   if (!options->program_file.empty()) {
-    program = open_source_file(I, options->program_file);
+    program = InputFile::open(options->program_file);
     if (!program) {
       std::fprintf(stderr, "korvalen: cannot open %s: %s\n", options->program_file.c_str(), std::strerror(errno));
       return 1;

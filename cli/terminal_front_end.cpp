@@ -1,6 +1,8 @@
 // Terminal front end: conversion to and from UTF-8 and the standard streams.
 #include "cli/terminal_front_end.h"
 
+#include <new>
+
 #include "console/line_list.h"
 #include "reader/text_encoding.h"
 
@@ -19,8 +21,16 @@ void TerminalFrontEnd::write_output(std::string_view text) {
 void TerminalFrontEnd::console_line_finished(const ConsoleLine& line) { write_output(line.text); }
 
 void TerminalFrontEnd::message_box(std::string_view text, std::string_view caption) {
-  const std::string out = for_terminal(caption) + ": " + for_terminal(text) + "\n";
-  std::fwrite(out.data(), 1, out.size(), stderr);
+  try {
+    const std::string out = for_terminal(caption) + ": " + for_terminal(text) + "\n";
+    std::fwrite(out.data(), 1, out.size(), stderr);
+  } catch (const std::bad_alloc&) {
+    // Out of memory the text goes out as it stands (the memory box is ASCII).
+    std::fwrite(caption.data(), 1, caption.size(), stderr);
+    std::fputs(": ", stderr);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputs("\n", stderr);
+  }
 }
 
 void TerminalFrontEnd::error_text(std::string_view text) {

@@ -24,15 +24,23 @@ int run_until_end(Interp& I, const std::function<void()>& body) {
 }
 
 void exhausted(Interp& I, const char* console_line, const char* box_text, const char* box_caption) {
-  if (console_line) conprint_message(I, console_line);
-  if (box_text) I.front_end.message_box(box_text, box_caption);
   I.engine.ran_out = true;
+  // With memory gone the report itself may find none; the step still ends.
+  try {
+    if (console_line) conprint_message(I, console_line);
+    if (box_text) I.front_end.message_box(box_text, box_caption);
+  } catch (const std::bad_alloc&) {
+  } catch (const ResourceExhausted&) {
+  }
   throw ResourceExhausted{};
 }
 
 void report_memory_refused(Interp& I) {
-  I.front_end.message_box("Memory allocation error", "Va2v");
   I.engine.ran_out = true;
+  try {
+    I.front_end.message_box("Memory allocation error", "Va2v");
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 }  // namespace kvl

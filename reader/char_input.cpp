@@ -34,7 +34,18 @@ bool read_console_line(Interp& I) {
 bool fetch_line(Interp& I) {
   ReaderState& r = I.reader;
   if (r.current) {
-    if (!r.current->read_line(r.line)) return false;
+    if (!r.current->read_line(r.line)) {
+      // A read error ends the file early; the lines before it were read.
+      if (r.current->read_failed()) {
+        char text[64];
+        std::snprintf(text, sizeof text,
+                      "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa%d\x8d\x73\x96\xda\x82\xc5"
+                      "read\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1",
+                      r.line_counter);
+        I.front_end.message_box(text, "READ");
+      }
+      return false;
+    }
     conprint(I, "| %s", r.line);
   } else if (!read_console_line(I)) {
     return false;
@@ -162,20 +173,6 @@ void reader_error(Interp& I, const char* message) {
 }
 
 void reader_abandon(Interp& I) { throw ReaderError{I.reader.error_message, true}; }
-
-std::unique_ptr<InputFile> open_source_file(Interp& I, const std::string& path) {
-  bool read_failed;
-  std::unique_ptr<InputFile> file = InputFile::open(path, read_failed);
-  if (read_failed) {
-    char text[64];
-    std::snprintf(text, sizeof text,
-                  "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa%d\x8d\x73\x96\xda\x82\xc5"
-                  "read\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1",
-                  I.reader.line_counter);
-    I.front_end.message_box(text, "READ");
-  }
-  return file;
-}
 
 void set_current_file(Interp& I, std::unique_ptr<InputFile> file) {
   I.reader.current = std::move(file);

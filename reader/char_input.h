@@ -54,9 +54,6 @@ bool read_console_text(Interp& I, std::string& line);
 // Ends reading of a clause whose report has been given already.
 [[noreturn]] void reader_abandon(Interp& I);
 
-// Opens a file as a reader source; null when it cannot be opened. A read error
-// shows the "READ" message box and keeps the lines read before it.
-std::unique_ptr<InputFile> open_source_file(Interp& I, const std::string& path);
 // Makes an opened file the current source (the program file at start-up).
 void set_current_file(Interp& I, std::unique_ptr<InputFile> file);
 // Makes the console the current source again.

@@ -1,8 +1,11 @@
-// File line reading with CR LF, LF and CR line ends and splitting of long lines.
+// File line reading with CR LF, LF and CR line ends and splitting of long
+// lines, in bounded pieces with UTF-8 converted as it is read.
 #include "reader/input_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,12 +39,46 @@ void store_line(char* line_buffer, std::string_view piece) {
   line_buffer[length + 1] = '\0';
 }
 
-InputFile::InputFile(std::string name, std::string bytes) : name_(std::move(name)) {
-  text_ = is_utf8_with_non_ascii(bytes) ? utf8_to_cp932(bytes) : std::move(bytes);
+namespace {
+
+constexpr std::size_t READ_PIECE = 64 * 1024;
+
+bool is_ascii(unsigned char c) { return c < 0x80; }
+
+// Length of the longest prefix of text that does not end inside a UTF-8
+// sequence (a sequence cut by the end of what has been read so far).
+std::size_t whole_utf8(std::string_view text) {
+  std::size_t end = text.size();
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto c = static_cast<unsigned char>(text[text.size() - back]);
+    if (is_ascii(c)) break;
+    if (c >= 0xC0) {
+      const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      if (length > back) end = text.size() - back;
+      break;
+    }
+  }
+  return end;
 }
 
-std::unique_ptr<InputFile> InputFile::open(const std::string& path, bool& read_failed) {
-  read_failed = false;
+// Whether text holds a whole line end (a CR at its very end may be the first
+// half of a CR LF).
+bool holds_line_end(std::string_view text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  return end != std::string_view::npos && !(text[end] == '\r' && end + 1 == text.size());
+}
+
+}  // namespace
+
+InputFile::InputFile(std::string name, std::string bytes) : name_(std::move(name)), raw_(std::move(bytes)) {}
+
+InputFile::InputFile(std::string name, std::FILE* stream) : name_(std::move(name)), stream_(stream) {}
+
+InputFile::~InputFile() {
+  if (stream_) std::fclose(stream_);
+}
+
+std::unique_ptr<InputFile> InputFile::open(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return nullptr;
   // A directory opens for reading on Linux and fails only at the first read;
@@ -52,16 +89,69 @@ std::unique_ptr<InputFile> InputFile::open(const std::string& path, bool& read_f
     errno = EISDIR;
     return nullptr;
   }
-  std::string bytes;
-  char chunk[65536];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-  read_failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return std::make_unique<InputFile>(path, std::move(bytes));
+  return std::unique_ptr<InputFile>(new InputFile(path, file));
+}
+
+bool InputFile::read_more() {
+  if (!stream_) return false;
+  const std::size_t old_size = raw_.size();
+  raw_.resize(old_size + READ_PIECE);
+  // What a pipe holds now is taken at once: a program piped in runs as its
+  // lines arrive.
+  ssize_t got;
+  do {
+    got = ::read(fileno(stream_), raw_.data() + old_size, READ_PIECE);
+  } while (got < 0 && errno == EINTR);
+  raw_.resize(old_size + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+  if (got <= 0) {
+    read_failed_ = got < 0;
+    std::fclose(stream_);
+    stream_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void InputFile::fill(std::size_t wanted) {
+  if (position_ > READ_PIECE) {
+    text_.erase(0, position_);
+    position_ = 0;
+  }
+  while (text_.size() - position_ < wanted && !holds_line_end(std::string_view(text_).substr(position_))) {
+    if (raw_.empty() && !read_more()) return;
+    if (encoding_ == Encoding::undecided) {
+      const std::size_t first = static_cast<std::size_t>(
+          std::find_if(raw_.begin(), raw_.end(), [](char c) { return !is_ascii(static_cast<unsigned char>(c)); }) -
+          raw_.begin());
+      if (first == raw_.size()) {
+        text_ += raw_;
+        raw_.clear();
+        continue;
+      }
+      while (raw_.size() - first < READ_PIECE && read_more()) {
+      }
+      std::string_view window = std::string_view(raw_).substr(first);
+      if (stream_) window = window.substr(0, whole_utf8(window));
+      encoding_ = is_utf8_with_non_ascii(window) ? Encoding::utf8 : Encoding::cp932;
+    }
+    if (encoding_ == Encoding::cp932) {
+      text_ += raw_;
+      raw_.clear();
+      continue;
+    }
+    std::size_t take = stream_ ? whole_utf8(raw_) : raw_.size();
+    if (take == 0) {
+      if (!read_more()) take = raw_.size();
+      else continue;
+    }
+    text_ += utf8_to_cp932(std::string_view(raw_).substr(0, take));
+    raw_.erase(0, take);
+  }
 }
 
 bool InputFile::read_line(char* line_buffer) {
+  // A piece is found from its line end or from at most a line's characters.
+  fill(LINE_CHARS_MAX + 3);
   if (position_ >= text_.size()) return false;
   std::size_t length;
   const std::size_t following = next_line_piece(text_, position_, length);

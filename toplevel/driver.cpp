@@ -117,6 +117,7 @@ void start_up(Interp& I) {
 
 void run_top_level(Interp& I) {
   I.driver.mode = LOGICAL_MODE;
+  int failed_at_line = -1;
   for (;;) {
     bool stepped = false;
     // A line that runs out of a resource where its step does not recover
@@ -132,6 +133,10 @@ void run_top_level(Interp& I) {
     });
     if (completed && !stepped) return;
     if (!completed) {
+      // Failing again before a further line could be read (memory that stays
+      // refused stops the reading itself), the run cannot go on.
+      if (I.reader.line_counter == failed_at_line) end_program(I, 1);
+      failed_at_line = I.reader.line_counter;
       I.driver.interactive_continues = false;
       skip_rest_of_line(I);
     }

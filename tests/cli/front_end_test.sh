@@ -73,14 +73,35 @@ ln -s kept.txt linked/a.out
 [ -L linked/a.out ] || fail "the link named a.out was replaced by a file"
 grep -q 'korvalen2' linked/kept.txt || fail "the transcript did not reach the linked file"
 
-# A picture that cannot be written whole is reported, with status 1.
+# A picture that cannot be written whole is reported, with status 1 (a
+# korvalen built without Qt refuses --picture altogether).
+pictures=yes
+"$korvalen" --picture probe.png < /dev/null > /dev/null 2> err.txt
+grep -q 'built without Qt' err.txt && pictures=no
 for target in /dev/full /proc/version; do
-  [ -e "$target" ] || continue
+  [ -e "$target" ] && [ "$pictures" = yes ] || continue
   "$korvalen" --picture "$target" < /dev/null > /dev/null 2> err.txt
   status=$?
   [ "$status" -eq 1 ] || fail "--picture $target ended with status $status"
   grep -q "^korvalen: cannot write the picture $target: " err.txt || fail "--picture $target reported: $(cat err.txt)"
 done
+
+# A program read from a pipe starts at once: the banner and the first clause
+# are out before the writer has finished.
+mkfifo program.fifo
+"$korvalen" program.fifo < /dev/null > fifo.out 2> /dev/null &
+reader=$!
+exec 4> program.fifo
+printf 'p(1).\n' >&4
+for _ in $(seq 50); do
+  grep -q '^| p(1)\.' fifo.out 2> /dev/null && break
+  sleep 0.1
+done
+grep -q '^| p(1)\.' fifo.out || fail "nothing was run before the program pipe was closed"
+printf '?- p(X).\n' >&4
+exec 4>&-
+wait "$reader"
+grep -q '^  X = 1$' fifo.out || fail "a program from a pipe was not answered: $(cat fifo.out)"
 
 # A typed line of 20 MB is read in linear time (in 257-character pieces), and
 # the line after it is still answered.

@@ -38,4 +38,16 @@ rm -f long.txt
 grep -q 'Va2v: Memory allocation error' err.txt || { echo "FAIL: a refused typed line reported: $(tr -d '|' < err.txt)"; failures=1; }
 [ "$(tail -n 2 out.txt | head -n 1)" = "  Y = 2" ] || { echo "FAIL: the line after a refused one: $(tail -n 2 out.txt)"; failures=1; }
 [ -s a.out ] || { echo "FAIL: no a.out after a refused typed line"; failures=1; }
+
+# Program files are read in pieces as their lines are needed: an endless one
+# or one larger than memory allows runs until memory runs out, then ends with
+# the memory message and status 1, never an abort.
+python3 -c "import sys; sys.stdout.write('p(1).\\n' + ('f(' + 'a' * 60 + ').\\n') * 1600000)" > big.kvl
+for program in big.kvl /dev/zero; do
+  (ulimit -v 250000; exec timeout 120 "$korvalen" "$program" < /dev/null > out.txt 2> err.txt)
+  status=$?
+  [ "$status" -eq 1 ] || { echo "FAIL: program file $program: status $status, expected 1"; failures=1; }
+  grep -q 'Memory allocation error' err.txt || { echo "FAIL: program file $program reported: $(tr -d '|' < err.txt | head -c 300)"; failures=1; }
+done
+rm -f big.kvl
 exit $failures
