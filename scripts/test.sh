@@ -28,7 +28,9 @@ ctest --preset terminal-only -j "$jobs"
 echo "== ThreadSanitizer ==" >&2
 cmake --preset tsan -DKVL_WERROR=ON >/dev/null
 cmake --build --preset tsan --target unit_tests >&2
-TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/unit_tests" \
+# allocator_may_return_null=1: a refused first heap block is tested, and the
+# heap expects null for it, as under AddressSanitizer.
+TSAN_OPTIONS=halt_on_error=1:allocator_may_return_null=1 "$root/build/tsan/tests/unit_tests" \
   --gtest_filter='InputChannel.*:WindowEvents.*:InterpreterRun.*:DrawStore.*:TypeAhead.*:Interrupt.*:*EscLatency.*'
 
 echo "== Fuzzing, 60 seconds per target ==" >&2
