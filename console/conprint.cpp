@@ -85,6 +85,11 @@ void conprint(Interp& I, const char* format, ...) {
   ConsoleOutput& out = I.console;
   std::string_view rest(text);
   while (!rest.empty()) {
+    if (out.continued >= CONTINUED_LINE_MAX) {
+      const std::size_t line_end = rest.find_first_of("\n\r\a");
+      if (line_end == std::string_view::npos) break;
+      rest.remove_prefix(line_end);
+    }
     // One byte stays free for the line end of a continued line.
     const std::size_t room = PENDING_TEXT_SIZE - 2 - out.pending_length;
     const std::size_t n = whole_characters(rest.data(), std::min(rest.size(), room));
@@ -93,8 +98,10 @@ void conprint(Interp& I, const char* format, ...) {
     out.pending[out.pending_length] = '\0';
     rest.remove_prefix(n);
     if (pending_has_line_end(out)) {
+      out.continued = 0;
       finish_pending_line(I);
     } else if (!rest.empty()) {
+      out.continued += out.pending_length;
       out.pending[out.pending_length++] = '\n';
       out.pending[out.pending_length] = '\0';
       finish_pending_line(I);

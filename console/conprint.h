@@ -11,10 +11,15 @@ namespace kvl {
 struct Interp;
 
 constexpr std::size_t PENDING_TEXT_SIZE = 1024;
+// One line of text without a line end continues over console lines up to
+// this length; the rest of it is dropped, so that the writing of a term of
+// endless or exponential size cannot fill memory.
+constexpr std::size_t CONTINUED_LINE_MAX = std::size_t{1} << 20;
 
 struct ConsoleOutput {
   char pending[PENDING_TEXT_SIZE] = {}; // output not yet ended by a line end
   std::size_t pending_length = 0;       // bytes in pending, before its NUL
+  std::size_t continued = 0;            // bytes of the line so far on lines it continued from
 };
 
 void conprint(Interp& I, const char* format, ...) __attribute__((format(printf, 2, 3)));
