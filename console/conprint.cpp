@@ -92,7 +92,10 @@ void conprint(Interp& I, const char* format, ...) {
     }
     // One byte stays free for the line end of a continued line.
     const std::size_t room = PENDING_TEXT_SIZE - 2 - out.pending_length;
-    const std::size_t n = whole_characters(rest.data(), std::min(rest.size(), room));
+    // Only a break before more text must not split a character; a lone lead
+    // byte at the very end goes out as it is (a loop once kept finishing
+    // empty lines on it).
+    const std::size_t n = rest.size() <= room ? rest.size() : whole_characters(rest.data(), room);
     std::memcpy(out.pending + out.pending_length, rest.data(), n);
     out.pending_length += n;
     out.pending[out.pending_length] = '\0';

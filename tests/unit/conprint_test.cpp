@@ -69,6 +69,16 @@ TEST(Conprint, OverlongTextContinuesOnTheNextLine) {
   }
 }
 
+// A lone lead byte at the end of a text is no character to keep whole: it
+// goes out as it is (it once made conprint finish empty lines forever).
+TEST(Conprint, ALoneLeadByteAtTheEndGoesOutAsItIs) {
+  TestInterp t;
+  conprint(t.I, "%s", "\x93");
+  conprint(t.I, "%s", "a\x93");
+  EXPECT_TRUE(lines(t).empty());
+  EXPECT_EQ(std::string(t.I.console.pending, t.I.console.pending_length), "\x93" "a\x93");
+}
+
 TEST(Conprint, AMessageStartsOnALineOfItsOwn) {
   TestInterp t;
   conprint(t.I, "  A = ");
