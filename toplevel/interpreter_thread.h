@@ -1,5 +1,6 @@
-// Threads with the interpreter's 16 MiB stack, which the recursive term
-// routines are sized for.
+// Threads with the interpreter's stack, which the recursive term routines are
+// sized for: 16 MiB, four times that in a sanitizer's build, whose redzones
+// make every frame several times larger.
 #pragma once
 
 #include <pthread.h>
@@ -9,7 +10,19 @@
 
 namespace kvl {
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KVL_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KVL_SANITIZED_BUILD 1
+#endif
+#endif
+
+#ifdef KVL_SANITIZED_BUILD
+constexpr std::size_t INTERPRETER_STACK_SIZE = 64u << 20;
+#else
 constexpr std::size_t INTERPRETER_STACK_SIZE = 16u << 20;
+#endif
 
 class InterpreterThread {
  public:
