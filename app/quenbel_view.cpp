@@ -172,7 +172,10 @@ void CQuenbelView::paintContents(QPainter& painter, const QRect& logicalArea) {
   const kvl::DrawStore& drawing = m_doc->session().drawing;
   const std::vector<kvl::DrawItem> items = drawing.items();
   const std::vector<kvl::Point> staffs = drawing.staffs();
-  kvl::render_drawing(painter, items, staffs);
+  const kvl::PixelBox shown{logicalArea.left(), logicalArea.top(),
+                            static_cast<long long>(logicalArea.left()) + logicalArea.width(),
+                            static_cast<long long>(logicalArea.top()) + logicalArea.height()};
+  kvl::render_drawing(painter, items, staffs, shown);
   painter.restore();
 }
 

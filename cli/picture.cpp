@@ -82,7 +82,7 @@ bool write_picture(const DrawStore& store, const std::string& path, std::string&
   QPainter painter(&image);
   painter.translate(static_cast<qreal>(-area.left), static_cast<qreal>(-area.top));
   painter.setFont(view_font());
-  render_drawing(painter, items, staffs);
+  render_drawing(painter, items, staffs, area);
   painter.end();
   QByteArray png;
   QBuffer buffer(&png);

@@ -12,7 +12,6 @@
 #include <QTransform>
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -42,7 +41,7 @@ constexpr int TEXT_BOX_HEIGHT = 50;
 
 struct Canvas {
   QPainter& painter;
-  PixelBox visible;  // the painter's device in drawing coordinates
+  PixelBox visible;  // the part shown, in drawing coordinates
 };
 
 PixelBox intersection(const PixelBox& a, const PixelBox& b) {
@@ -55,22 +54,6 @@ PixelBox united(const PixelBox& a, const PixelBox& b) {
   if (b.empty()) return a;
   return PixelBox{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                   std::max(a.bottom, b.bottom)};
-}
-
-// The device's pixels mapped back into drawing coordinates, with a pixel to
-// spare on each side.
-PixelBox visible_box(const QPainter& painter) {
-  const QPaintDevice* device = painter.device();
-  bool invertible = false;
-  const QTransform to_drawing = painter.combinedTransform().inverted(&invertible);
-  if (!device || !invertible) return PixelBox{};
-  const QRectF area = to_drawing.mapRect(QRectF(0, 0, device->width(), device->height()));
-  const auto limit = [](double v) {
-    const double bound = static_cast<double>(RENDER_COORDINATE_LIMIT);
-    return static_cast<long long>(std::clamp(v, -bound, bound));
-  };
-  return PixelBox{limit(std::floor(area.left())) - 1, limit(std::floor(area.top())) - 1,
-                  limit(std::ceil(area.right())) + 1, limit(std::ceil(area.bottom())) + 1};
 }
 
 void fill(Canvas& canvas, const PixelBox& box, QRgb colour) {
@@ -266,12 +249,15 @@ PixelBox item_box(const DrawItem& item, std::span<const Point> staffs) {
 
 }  // namespace
 
-void render_drawing(QPainter& painter, std::span<const DrawItem> items, std::span<const Point> staffs) {
+void render_drawing(QPainter& painter, std::span<const DrawItem> items, std::span<const Point> staffs,
+                    const PixelBox& area) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBackgroundMode(Qt::OpaqueMode);
   painter.setBackground(QColor(WHITE));
-  Canvas canvas{painter, visible_box(painter)};
+  const PixelBox limits{-RENDER_COORDINATE_LIMIT, -RENDER_COORDINATE_LIMIT, RENDER_COORDINATE_LIMIT,
+                        RENDER_COORDINATE_LIMIT};
+  Canvas canvas{painter, intersection(area, limits)};
   for (const DrawItem& item : items) render_item(canvas, item, staffs);
   painter.restore();
 }

@@ -27,11 +27,13 @@ struct PixelBox {
 constexpr long long RENDER_COORDINATE_LIMIT = 1'000'000'000;
 
 // Paints items in order over what the painter already holds, each later one
-// over the earlier. The replay starts from a black pen and a white brush, as
-// a fresh drawing context does; lines leave out their end point and rectangles
-// their right and bottom edges. Text items use the painter's font, in black
-// on white. The painter's state is the same afterwards.
-void render_drawing(QPainter& painter, std::span<const DrawItem> items, std::span<const Point> staffs);
+// over the earlier; only pixels inside `area` (drawing coordinates, the part
+// the caller shows) are painted. The replay starts from a black pen and a
+// white brush, as a fresh drawing context does; lines leave out their end
+// point and rectangles their right and bottom edges. Text items use the
+// painter's font, in black on white. The painter's state is the same afterwards.
+void render_drawing(QPainter& painter, std::span<const DrawItem> items, std::span<const Point> staffs,
+                    const PixelBox& area);
 
 // The smallest box holding every pixel that render_drawing may paint for
 // these items (a text item counts its whole text box); empty when none paints.

@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 
 #include <algorithm>
 #include <atomic>
@@ -50,12 +51,28 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
 
 bool isInk(QRgb pixel) { return qGray(pixel) < 128; }
 
+// The device pixels covering a rectangle given in the view's own coordinates:
+// under a scale factor the painted image has more pixels than the view.
+QRect devicePixels(const QImage& image, const QRect& area) {
+  const qreal ratio = image.devicePixelRatio();
+  const QRect scaled(QPoint(qFloor(area.left() * ratio), qFloor(area.top() * ratio)),
+                     QPoint(qCeil((area.right() + 1) * ratio) - 1, qCeil((area.bottom() + 1) * ratio) - 1));
+  return scaled.intersected(image.rect());
+}
+
 // Whether any pixel of the rectangle is dark.
 bool hasInk(const QImage& image, const QRect& area) {
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
+  const QRect pixels = devicePixels(image, area);
+  for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+    for (int x = pixels.left(); x <= pixels.right(); ++x)
       if (isInk(image.pixel(x, y))) return true;
   return false;
+}
+
+// The colour at the middle of the view's pixel (x, y).
+QRgb pixelAt(const QImage& image, int x, int y) {
+  const qreal ratio = image.devicePixelRatio();
+  return image.pixel(qFloor((x + 0.5) * ratio), qFloor((y + 0.5) * ratio));
 }
 
 class WindowTest : public ::testing::Test {
@@ -111,7 +128,7 @@ TEST_F(WindowTest, WelcomeScreenAsksForAFile) {
   EXPECT_TRUE(hasInk(image, QRect(140, 0, 200, 20))) << "first welcome line";
   EXPECT_TRUE(hasInk(image, QRect(140, 140, 200, 40))) << "open-a-file lines";
   EXPECT_FALSE(hasInk(image, QRect(140, 100, 200, 20))) << "no 'text is available.'";
-  EXPECT_NE(image.pixel(82, 132), qRgb(255, 255, 255)) << "welcome picture";
+  EXPECT_NE(pixelAt(image, 82, 132), qRgb(255, 255, 255)) << "welcome picture";
 }
 
 TEST_F(WindowTest, WelcomeScreenSaysTextIsAvailable) {
@@ -137,6 +154,26 @@ TEST_F(WindowTest, ConsoleRowsStandAtTheirPitch) {
     EXPECT_FALSE(hasInk(image, QRect(100, y + view()->charHeight() + 1, 150, pitch - view()->charHeight() - 1)))
         << "gap after row " << row;
   }
+}
+
+TEST_F(WindowTest, DrawingsReachEveryCornerOfThePane) {
+  open("p(1).\n");
+  const QSize pane = view()->viewport()->size();
+  const QPoint scroll = view()->scrollPosition();
+  const std::vector<QPoint> corners = {{200, 200}, {pane.width() - 20, 200}, {200, pane.height() - 20},
+                                       {pane.width() - 20, pane.height() - 20}};
+  doc()->session().drawing.append_line(scroll.x() + 100, scroll.y() + 100, scroll.x() + pane.width() - 5,
+                                       scroll.y() + pane.height() - 5, 0, 2, false);
+  for (const QPoint& corner : corners) {
+    const QPoint at = corner + scroll;
+    doc()->session().drawing.append_line(at.x(), at.y(), at.x() + 10, at.y() + 10, 1, 1, false);
+  }
+  view()->refresh();
+  const QImage image = paint();
+  for (const QPoint& corner : corners)
+    EXPECT_TRUE(hasInk(image, QRect(corner, QSize(10, 1)))) << "box at " << corner.x() << ", " << corner.y();
+  EXPECT_EQ(pixelAt(image, pane.width() - 25, pane.height() - 25), qRgb(255, 255, 255))
+      << "a white box blanks all of its area";
 }
 
 TEST_F(WindowTest, ADirectoryCannotBeOpenedAsAProgram) {
@@ -196,12 +233,12 @@ TEST_F(WindowTest, GridEditorPlacesPaintsAndCommits) {
   QTest::mouseRelease(pane, Qt::RightButton, {}, QPoint(340, 340));
   const int scrollY = view()->verticalScrollBar()->value();
   QImage image = paint();
-  EXPECT_EQ(image.pixel(310, 310 - scrollY), qRgb(0, 255, 255)) << "an untouched grid is cyan";
+  EXPECT_EQ(pixelAt(image, 310, 310 - scrollY), qRgb(0, 255, 255)) << "an untouched grid is cyan";
 
   QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(305, 305));
   image = paint();
-  EXPECT_EQ(image.pixel(305, 305 - scrollY), qRgb(0, 0, 0)) << "painted in the first colour";
-  EXPECT_EQ(image.pixel(306, 306 - scrollY), qRgb(0, 255, 255));
+  EXPECT_EQ(pixelAt(image, 305, 305 - scrollY), qRgb(0, 0, 0)) << "painted in the first colour";
+  EXPECT_EQ(pixelAt(image, 306, 306 - scrollY), qRgb(0, 255, 255));
 
   const std::size_t itemsBefore = doc()->session().drawing.items().size();
   QTest::mousePress(pane, Qt::RightButton, {}, QPoint(310, 310));

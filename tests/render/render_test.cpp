@@ -47,7 +47,7 @@ QImage painted(const std::vector<DrawItem>& items, const std::vector<Point>& sta
   font.setPixelSize(20);
   font.setFixedPitch(true);
   painter.setFont(font);
-  render_drawing(painter, items, staffs);
+  render_drawing(painter, items, staffs, PixelBox{0, 0, size, size});
   return image;
 }
 
@@ -285,13 +285,28 @@ TEST(DrawingBounds, FarCoordinatesDoNotOverflow) {
   EXPECT_EQ(image.width(), 80);
 }
 
+TEST(RenderDrawing, OnlyTheAreaGivenIsPainted) {
+  QImage image(80, 80, QImage::Format_RGB32);
+  image.fill(GREY);
+  QPainter painter(&image);
+  const std::vector<DrawItem> items = {item_of(DRAW_PEN_LINE, 0, 10, 80, 10), item_of(DRAW_LINE, 0, 20, 80, 60, 0, 2)};
+  render_drawing(painter, items, {}, PixelBox{20, 0, 50, 40});
+  painter.end();
+  EXPECT_EQ(image.pixel(19, 10), GREY);
+  EXPECT_EQ(image.pixel(20, 10), BLACK);
+  EXPECT_EQ(image.pixel(49, 10), BLACK);
+  EXPECT_EQ(image.pixel(50, 10), GREY);
+  EXPECT_EQ(image.pixel(30, 39), WHITE);
+  EXPECT_EQ(image.pixel(30, 40), GREY);
+}
+
 TEST(RenderDrawing, ATranslatedPainterShiftsEveryItem) {
   QImage image(20, 20, QImage::Format_RGB32);
   image.fill(GREY);
   QPainter painter(&image);
   painter.translate(-100, -100);
   const std::vector<DrawItem> items = {item_of(DRAW_DOT, 105, 105)};
-  render_drawing(painter, items, {});
+  render_drawing(painter, items, {}, PixelBox{100, 100, 120, 120});
   painter.end();
   EXPECT_EQ(image.pixel(4, 4), BLACK);
   EXPECT_EQ(image.pixel(5, 6), BLACK);
