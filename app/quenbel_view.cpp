@@ -330,6 +330,9 @@ void CQuenbelView::mousePressEvent(QMouseEvent* event) {
   setFocus();
 }
 
+// The second press of a quick pair comes as a double click; it is a press like any other.
+void CQuenbelView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
 void CQuenbelView::handleLeftDown(QPoint client) {
   kvl::InterpreterRun* run = m_doc->run();
   if (!run || !m_doc->isProgramLoaded() || !m_doc->channel().idle()) return;

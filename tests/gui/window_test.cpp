@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -218,6 +219,30 @@ TEST_F(WindowTest, ClickReachesThePointClause) {
   ASSERT_TRUE(settle());
   type("?");
   EXPECT_NE(console().find("hit"), std::string::npos) << console();
+}
+
+// A quick second press arrives as a double-click event; it is a click all the same.
+TEST_F(WindowTest, EveryPressOfAQuickPairIsAClick) {
+  open("point(hit, X, Y) :- write(\"hit\\n\").\n");
+  QWidget* pane = view()->viewport();
+  const QPoint at(200, 300);
+  const auto send = [&](QEvent::Type type) {
+    QMouseEvent event(type, at, pane->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane, &event);
+    ASSERT_TRUE(settle());
+  };
+  for (int pair = 0; pair < 2; ++pair) {
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
+  }
+  const std::string text = console();
+  int hits = 0;
+  for (std::size_t at_hit = text.find("hit\n"); at_hit != std::string::npos; at_hit = text.find("hit\n", at_hit + 1))
+    ++hits;
+  EXPECT_EQ(hits, 4) << text;
 }
 
 TEST_F(WindowTest, GridEditorPlacesPaintsAndCommits) {
