@@ -21,6 +21,7 @@
 
 #include <algorithm>
 
+#include "app/console_focus.h"
 #include "app/dialogs.h"
 #include "app/quenbel_doc.h"
 #include "app/quenbel_view.h"
@@ -47,6 +48,7 @@ CMainFrame::CMainFrame(int& fileLineCount, bool trace, QWidget* parent)
   updateTitle();
   resize(800, 600);
   m_view->setFocus();
+  keepKeyboardOnConsole(this, m_view);
 }
 
 void CMainFrame::createActions() {

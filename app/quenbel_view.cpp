@@ -324,7 +324,18 @@ void CQuenbelView::offerKeptLine() {
   viewport()->update();
 }
 
+// A click that takes the keyboard back from elsewhere in the window (the menu
+// bar) does only that; Qt moves the focus before the press arrives.
+void CQuenbelView::focusInEvent(QFocusEvent* event) {
+  m_focusTakenByClick = event->reason() == Qt::MouseFocusReason;
+  QAbstractScrollArea::focusInEvent(event);
+}
+
 void CQuenbelView::mousePressEvent(QMouseEvent* event) {
+  if (m_focusTakenByClick) {
+    m_focusTakenByClick = false;
+    return;
+  }
   if (event->button() == Qt::RightButton) m_rightHeld = true;
   if (event->button() == Qt::LeftButton) handleLeftDown(event->position().toPoint());
   setFocus();

@@ -49,6 +49,7 @@ class CQuenbelView : public QAbstractScrollArea {
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void focusInEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -84,6 +85,7 @@ class CQuenbelView : public QAbstractScrollArea {
   bool m_commitKept = false;      // Enter was pressed while the interpreter was busy
   bool m_firstInputPending = false;
 
+  bool m_focusTakenByClick = false;  // the next press only brought the keyboard back
   bool m_leftHeld = false;
   bool m_rightHeld = false;
   std::array<std::uint8_t, GRID_CELLS> m_grid{};  // colour codes, row-major

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -332,6 +333,68 @@ TEST_F(WindowTest, WizardOkShowsFortyLines) {
   EXPECT_EQ(doc()->session().console_lines.size(), shown + 40);
   EXPECT_EQ(console().substr(0, 28), "walk(X) :-\n\twalkTick(Tick),\n");
   EXPECT_NE(console().find("walkBody(X, GL, [walk|GL], GL, yet, F) :-\n"), std::string::npos);
+}
+
+// Menus and dialogs hand the keyboard back to the console pane; a click that
+// takes it back from the menu bar is not a point.
+class ConsoleFocus : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    open("point(hit, X, Y) :- write(\"hit\\n\").\np(1).\n");
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    ASSERT_EQ(m_frame->focusWidget(), view());
+  }
+
+  // Alt alone puts the menu bar in its keyboard mode, where it holds the keys.
+  void altToTheMenuBar() {
+    QTest::keyPress(view(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(view(), Qt::Key_Alt);
+    ASSERT_EQ(m_frame->focusWidget(), m_frame->menuBar());
+  }
+
+  int hits() const {
+    const std::string text = console();
+    int count = 0;
+    for (std::size_t at = text.find("hit\n"); at != std::string::npos; at = text.find("hit\n", at + 1)) ++count;
+    return count;
+  }
+};
+
+TEST_F(ConsoleFocus, EscFromAMenuGivesTheKeysBackToTheConsole) {
+  altToTheMenuBar();
+  QTest::keyClick(m_frame->menuBar(), Qt::Key_F);
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(waitUntil([] { return !QApplication::activePopupWidget(); }));
+  EXPECT_EQ(m_frame->focusWidget(), view());
+}
+
+TEST_F(ConsoleFocus, AClosedDialogGivesTheKeysBackToTheConsole) {
+  altToTheMenuBar();
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+  });
+  closer.start(10);
+  QMessageBox::information(m_frame.get(), QStringLiteral("Quenbel"), QStringLiteral("x"));
+  closer.stop();
+  // As a window manager does when the box closes.
+  m_frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+  EXPECT_EQ(m_frame->focusWidget(), view());
+}
+
+TEST_F(ConsoleFocus, AClickThatTakesTheKeysBackIsNotAPoint) {
+  altToTheMenuBar();
+  QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(200, 300));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(m_frame->focusWidget(), view());
+  EXPECT_EQ(hits(), 0) << console();
+  QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(200, 300));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(hits(), 1) << console();
 }
 
 TEST_F(WindowTest, SecondOpenRestartsOnAFreshInterpreter) {
