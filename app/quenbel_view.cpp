@@ -23,7 +23,6 @@ namespace {
 
 constexpr std::size_t ROW_BUFFER_SIZE = 1024;
 constexpr std::size_t INPUT_LINE_MAX = 1022;
-constexpr int EXTENT_WIDTH = 100;
 constexpr int EXTENT_ROW = 24;
 
 // A console row as painted: tabs become 8 spaces, line feeds are dropped,
@@ -37,6 +36,19 @@ QString displayRow(const std::string& text) {
     row.append(add, c == '\t' ? ' ' : c);
   }
   return QString::fromStdString(kvl::cp932_to_utf8(row));
+}
+
+// The columns a console row takes as painted: a byte is one column, so a
+// double-byte character counts two, which is about its width in the font.
+int displayColumns(const std::string& text) {
+  std::size_t columns = 0;
+  for (char c : text) {
+    if (c == '\n') continue;
+    const std::size_t add = c == '\t' ? 8 : 1;
+    if (columns + add >= ROW_BUFFER_SIZE) break;
+    columns += add;
+  }
+  return static_cast<int>(columns);
 }
 
 // Offset of the last character of a code page 932 text (a double-byte
@@ -95,8 +107,7 @@ QPoint CQuenbelView::scrollPosition() const {
 }
 
 void CQuenbelView::refresh() {
-  catchUpRows();
-  updateScrollExtent();
+  followOutput();
   viewport()->update();
 }
 
@@ -114,19 +125,43 @@ void CQuenbelView::resetForProgram() {
   viewport()->update();
 }
 
-// The extent grows with the console by 24 pixels a line; opening a file sets a
-// floor from the count of lines of every file opened so far. Rows stand
-// further apart than 24 pixels, so the extent never ends above the input row.
+// The extent holds the console rows, the input row and one row of room below
+// it, and every drawing; opening a file sets a floor from the count of lines
+// of every file opened so far. Its width is that of the widest row or drawing.
 void CQuenbelView::updateScrollExtent() {
-  const int rows = static_cast<int>(m_rows.size());
-  const int lines = rows + m_doc->session().outputLineCount.load(std::memory_order_relaxed);
-  const int height = std::max({m_doc->scrollHeight(), lines * EXTENT_ROW, (rows + 1) * rowPitch()});
   const QSize page = viewport()->size();
+  const int height = std::max(m_doc->scrollHeight(), contentHeight() + rowPitch());
   verticalScrollBar()->setRange(0, std::max(0, height - page.height()));
   verticalScrollBar()->setPageStep(page.height());
   verticalScrollBar()->setSingleStep(EXTENT_ROW);
-  horizontalScrollBar()->setRange(0, std::max(0, EXTENT_WIDTH - page.width()));
+  horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - page.width()));
   horizontalScrollBar()->setPageStep(page.width());
+  horizontalScrollBar()->setSingleStep(EXTENT_ROW);
+}
+
+// Output keeps the last line in view while the reader was at the end; when
+// they scrolled up, or the content only now outgrows the pane, the view stays.
+void CQuenbelView::followOutput() {
+  QScrollBar* bar = verticalScrollBar();
+  const bool atEnd = bar->maximum() > 0 && bar->value() >= bar->maximum();
+  updateScrollExtent();
+  if (atEnd) bar->setValue(bar->maximum());
+}
+
+// Scrolls the least that shows the whole input row and the input cursor.
+void CQuenbelView::showInputLine() {
+  updateScrollExtent();
+  const int top = rowPitch() * static_cast<int>(m_rows.size());
+  const int bottom = top + rowPitch() + rowPitch();
+  QScrollBar* bar = verticalScrollBar();
+  const int page = viewport()->height();
+  if (top < bar->value()) bar->setValue(top);
+  else if (bottom > bar->value() + page) bar->setValue(bottom - page);
+  const int caret = inputWidth(QFontMetrics(m_font)) + m_charHeight + 9;
+  QScrollBar* across = horizontalScrollBar();
+  const int width = viewport()->width();
+  if (caret - m_charHeight - 9 < across->value()) across->setValue(std::max(0, caret - width));
+  else if (caret > across->value() + width) across->setValue(caret - width);
 }
 
 void CQuenbelView::resizeEvent(QResizeEvent* event) {
@@ -136,10 +171,27 @@ void CQuenbelView::resizeEvent(QResizeEvent* event) {
 
 // The console list only grows, so the rows seen so far stay valid; only the
 // new tail is walked, which keeps a paint of a very long console cheap.
+// The walk stops at the count of lines when it starts: a flood appends faster
+// than any walk could follow.
 void CQuenbelView::catchUpRows() {
   const kvl::LineList& lines = m_doc->session().console_lines;
+  const std::size_t known = static_cast<std::size_t>(lines.size());
   const kvl::ConsoleLine* next = m_rows.empty() ? lines.first() : kvl::LineList::next(*m_rows.back());
-  for (; next; next = kvl::LineList::next(*next)) m_rows.push_back(next);
+  for (; next && m_rows.size() < known; next = kvl::LineList::next(*next)) {
+    m_rows.push_back(next);
+    m_widestRow = std::max(m_widestRow, displayColumns(next->text));
+  }
+}
+
+// The text starts 3 pixels in; the input cursor box follows the typed text.
+int CQuenbelView::contentWidth() {
+  catchUpRows();
+  const int input = inputWidth(QFontMetrics(m_font)) + m_charHeight + 9;
+  const kvl::DrawStore& drawing = m_doc->session().drawing;
+  const kvl::PixelBox bounds = kvl::drawing_bounds(drawing.items(), drawing.staffs());
+  const long long drawingRight = bounds.empty() ? 0 : std::min<long long>(bounds.right, kvl::RENDER_COORDINATE_LIMIT);
+  const long long rows = static_cast<long long>(m_widestRow) * QFontMetrics(m_font).horizontalAdvance(QLatin1Char('0')) + 6;
+  return static_cast<int>(std::max({rows, static_cast<long long>(input), drawingRight, 64LL}));
 }
 
 void CQuenbelView::paintEvent(QPaintEvent*) {
@@ -249,6 +301,14 @@ void CQuenbelView::keyPressEvent(QKeyEvent* event) {
     if (!m_doc->channel().waiting()) run->interrupt();
     return;
   }
+  if (event->key() == Qt::Key_End || event->key() == Qt::Key_Home) {
+    const bool home = event->key() == Qt::Key_Home;
+    if (home && !(event->modifiers() & Qt::ControlModifier)) return;
+    updateScrollExtent();
+    verticalScrollBar()->setValue(home ? 0 : verticalScrollBar()->maximum());
+    horizontalScrollBar()->setValue(0);
+    return;
+  }
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   const bool backspace = event->key() == Qt::Key_Backspace;
   // Only keys that type a character count; scrolling and modifier keys stay with the scroll area.
@@ -256,6 +316,7 @@ void CQuenbelView::keyPressEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyPressEvent(event);
     return;
   }
+  showInputLine();
   // A line Enter could not hand over yet stays as it is until the interpreter takes it.
   if (m_commitKept) return;
   if (m_doc->session().type_ahead.type_into(m_input)) {
@@ -281,6 +342,7 @@ void CQuenbelView::appendTyped(const QString& text) {
   const std::string bytes = kvl::utf8_to_cp932(kept.toStdString());
   if (m_input.size() + bytes.size() > INPUT_LINE_MAX) return;
   m_input += bytes;
+  showInputLine();
   viewport()->update();
 }
 
@@ -316,11 +378,7 @@ void CQuenbelView::offerKeptLine() {
   m_doc->session().outputLineCount.fetch_add(1, std::memory_order_relaxed);
   m_input.clear();
   ++m_paintLineIndex;
-
-  const QPoint scroll = scrollPosition();
-  const int h = m_charHeight;
-  updateScrollExtent();
-  if ((h + 5) * m_paintLineIndex - scroll.y() >= 12 * h + 60) scrollToPosition(scroll.x(), scroll.y() + 3 * h + 15);
+  showInputLine();
   viewport()->update();
 }
 

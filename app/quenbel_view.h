@@ -34,6 +34,7 @@ class CQuenbelView : public QAbstractScrollArea {
   // and the drawing store.
   int contentHeight();
   int charHeight() const { return m_charHeight; }
+  const QFont& consoleFont() const { return m_font; }
   int rowPitch() const { return m_charHeight + 5; }
   QPoint scrollPosition() const;
   // The typed text not yet handed over, in code page 932.
@@ -66,6 +67,9 @@ class CQuenbelView : public QAbstractScrollArea {
   void commitGrid();
   void sendTick();
   void updateScrollExtent();
+  void followOutput();
+  void showInputLine();
+  int contentWidth();
   void catchUpRows();
 
   void paintWelcome(QPainter& painter);
@@ -80,6 +84,7 @@ class CQuenbelView : public QAbstractScrollArea {
 
   std::vector<const kvl::ConsoleLine*> m_rows;  // console lines seen so far, for painting by row
   int m_paintLineIndex = 0;                     // row of the input line at the last paint
+  int m_widestRow = 0;                          // widest of m_rows as painted, in columns
 
   std::string m_input;            // typed line, code page 932, without line end
   bool m_commitKept = false;      // Enter was pressed while the interpreter was busy

@@ -397,6 +397,77 @@ TEST_F(ConsoleFocus, AClickThatTakesTheKeysBackIsNotAPoint) {
   EXPECT_EQ(hits(), 1) << console();
 }
 
+// A program longer than the pane: the scroll extent, following output, and
+// keeping the input line in view.
+class Scrolling : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    QByteArray program;
+    for (int i = 1; i <= 200; ++i) program += "p(" + QByteArray::number(i) + ").\n";
+    open(program);
+  }
+
+  QScrollBar* down() const { return view()->verticalScrollBar(); }
+  QScrollBar* across() const { return view()->horizontalScrollBar(); }
+  int inputTop() const { return view()->rowPitch() * doc()->session().console_lines.size(); }
+
+  // Whether the input row lies wholly inside the pane.
+  bool inputShown() const {
+    const int top = inputTop() - down()->value();
+    return top >= 0 && top + view()->rowPitch() <= view()->viewport()->height();
+  }
+};
+
+TEST_F(Scrolling, TheExtentEndsJustBelowTheInputLine) {
+  type("?- p(X).");
+  const int end = down()->maximum() + down()->pageStep();
+  const int inputBottom = inputTop() + view()->rowPitch();
+  EXPECT_GE(end, inputBottom);
+  EXPECT_LE(end, inputBottom + 2 * view()->rowPitch());
+}
+
+TEST_F(Scrolling, EndAndCtrlEndGoToTheEndCtrlHomeToTheTop) {
+  for (QKeyCombination key : {QKeyCombination(Qt::Key_End), QKeyCombination(Qt::ControlModifier, Qt::Key_End)}) {
+    down()->setValue(0);
+    QTest::keyClick(view(), key.key(), key.keyboardModifiers());
+    EXPECT_EQ(down()->value(), down()->maximum());
+    EXPECT_TRUE(inputShown());
+  }
+  QTest::keyClick(view(), Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(down()->value(), 0);
+}
+
+TEST_F(Scrolling, TypingBringsTheInputLineIntoViewAndOutputFollowsIt) {
+  EXPECT_EQ(down()->value(), 0) << "the program's start stays in view after the open";
+  QTest::keyClicks(view(), QStringLiteral("?- p(X)"));
+  EXPECT_TRUE(inputShown()) << "a key brings the input line into view";
+  QTest::keyClicks(view(), QStringLiteral("."));
+  QTest::keyClick(view(), Qt::Key_Return);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(inputShown()) << "the answer and the next input line are in view";
+  for (int i = 0; i < 50; ++i) doc()->session().console_lines.append("output\n");
+  view()->refresh();
+  EXPECT_TRUE(inputShown()) << "output keeps the last line in view at the end";
+  down()->setValue(100);
+  for (int i = 0; i < 50; ++i) doc()->session().console_lines.append("output\n");
+  view()->refresh();
+  EXPECT_EQ(down()->value(), 100) << "the reader's place is left alone";
+}
+
+TEST_F(Scrolling, LongLinesScrollAcross) {
+  EXPECT_EQ(across()->maximum(), 0);
+  doc()->session().console_lines.append(std::string(300, 'x') + "\n");
+  view()->refresh();
+  EXPECT_GT(across()->maximum(), 0) << "a row wider than the pane";
+  const QString typed = QStringLiteral("?- p(X), ") + QString(150, QLatin1Char('a'));
+  QTest::keyClicks(view(), typed);
+  const int caret = QFontMetrics(view()->consoleFont()).horizontalAdvance(typed);
+  EXPECT_GT(across()->value(), 0);
+  EXPECT_LE(across()->value(), caret);
+  EXPECT_GE(across()->value() + view()->viewport()->width(), caret) << "the end of the input line is in view";
+}
+
 TEST_F(WindowTest, SecondOpenRestartsOnAFreshInterpreter) {
   open("a(1).\n", QStringLiteral("first.kvl"));
   const int linesAfterFirst = doc()->session().console_lines.size();
