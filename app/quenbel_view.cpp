@@ -83,7 +83,6 @@ CQuenbelView::CQuenbelView(CQuenbelDoc* doc, QWidget* parent) : QAbstractScrollA
   m_font.setFixedPitch(true);
   m_font.setWeight(QFont::Normal);
   m_charHeight = QFontMetrics(m_font).height();
-  m_grid.fill(9);
 
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -208,18 +207,10 @@ void CQuenbelView::paintContents(QPainter& painter, const QRect& logicalArea) {
   painter.setPen(QPen(Qt::black, 0));
   if (!m_doc->isProgramLoaded()) paintWelcome(painter);
   paintConsole(painter, logicalArea);
-  if (m_gridShown) paintGrid(painter);
+  m_grid.paint(painter);
   painter.drawImage(0, 0, quenbelLogo());
   painter.setPen(QPen(Qt::black, 0));
   painter.drawLine(64, 0, 0, 64);
-
-  // The frame is placed in window coordinates although the painter is logical,
-  // so it moves with the scroll position twice over; only at the top they agree.
-  const QPoint scroll = scrollPosition();
-  const QPoint corner = m_gridPos - scroll;
-  const QPoint far = corner + QPoint(m_frameSize.width(), m_frameSize.height());
-  const QPoint frame[] = {corner, {corner.x(), far.y()}, far, {far.x(), corner.y()}, corner};
-  painter.drawPolyline(frame, 5);
 
   const kvl::DrawStore& drawing = m_doc->session().drawing;
   const std::vector<kvl::DrawItem> items = drawing.items();
@@ -280,12 +271,6 @@ void CQuenbelView::paintConsole(QPainter& painter, const QRect& logicalArea) {
                           {x + 3, inputTop}};
     painter.drawPolyline(box, 5);
   }
-}
-
-void CQuenbelView::paintGrid(QPainter& painter) {
-  QImage cells(32, 32, QImage::Format_RGB32);
-  for (int i = 0; i < GRID_CELLS; ++i) cells.setPixelColor(i % 32, i / 32, cellColour(m_grid[i]));
-  painter.drawImage(m_gridPos, cells);
 }
 
 bool CQuenbelView::focusNextPrevChild(bool) { return false; }
@@ -406,44 +391,27 @@ void CQuenbelView::handleLeftDown(QPoint client) {
   kvl::InterpreterRun* run = m_doc->run();
   if (!run || !m_doc->isProgramLoaded() || !m_doc->channel().idle()) return;
   m_leftHeld = true;
-  if (m_gridShown && !m_rightHeld) {
-    paintGridAt(client);
-  } else if (m_gridShown) {
+  const QPoint content = client + scrollPosition();
+  if (m_grid.shown() && !m_rightHeld) {
+    m_grid.paintAt(content);
+    viewport()->update();
+  } else if (m_grid.shown()) {
     commitGrid();
   } else if (m_rightHeld) {
-    m_placing = true;
-    m_gridPos = client;
-    m_frameSize = QSize(0, 0);
+    m_grid.startPlacing(content);
     viewport()->update();
   } else {
     viewport()->update();
-    const QPoint logical = client + scrollPosition();
     const bool first = m_firstInputPending;
-    if (m_doc->channel().offer_click(logical.x(), logical.y(), first) && first) m_firstInputPending = false;
+    if (m_doc->channel().offer_click(content.x(), content.y(), first) && first) m_firstInputPending = false;
   }
 }
 
 void CQuenbelView::commitGrid() {
-  m_gridShown = false;
-  const std::vector<std::uint8_t> cells(m_grid.begin(), m_grid.end());
+  const std::vector<std::uint8_t> cells = m_grid.commit();
   const bool first = m_firstInputPending;
-  if (m_doc->channel().offer_image(cells, m_gridPos.x(), m_gridPos.y(), first) && first)
+  if (m_doc->channel().offer_image(cells, m_grid.position().x(), m_grid.position().y(), first) && first)
     m_firstInputPending = false;
-  viewport()->update();
-}
-
-void CQuenbelView::paintGridAt(QPoint client) {
-  const int column = client.x() - m_gridPos.x();
-  const int row = client.y() - m_gridPos.y();
-  if (column >= 0 && column < 32 && row >= 0 && row < 32) m_grid[row * 32 + column] = m_colour;
-  if (column >= 32 && column < 36 && row >= 0 && row < 36) {
-    if (row < 4) m_colour = 0;
-    else if (row < 8) m_colour = 1;
-    else if (row < 16) m_colour = 2;
-    else if (row < 24) m_colour = 3;
-    else if (row < 32) m_colour = 4;
-    else m_colour = 5;
-  }
   viewport()->update();
 }
 
@@ -451,20 +419,21 @@ void CQuenbelView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) m_rightHeld = false;
   if (event->button() != Qt::LeftButton) return;
   m_leftHeld = false;
-  if (m_placing) {
-    m_placing = false;
-    m_gridShown = true;
+  if (m_grid.placing()) {
+    m_grid.endPlacing();
+    updateScrollExtent();
     viewport()->update();
   }
 }
 
 void CQuenbelView::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint client = event->position().toPoint();
-  if (m_placing) {
-    m_frameSize = QSize(client.x() - m_gridPos.x(), client.y() - m_gridPos.y());
+  const QPoint content = event->position().toPoint() + scrollPosition();
+  if (m_grid.placing()) {
+    m_grid.dragTo(content);
     viewport()->update();
-  } else if (m_gridShown && m_leftHeld) {
-    paintGridAt(client);
+  } else if (m_grid.shown() && m_leftHeld) {
+    m_grid.paintAt(content);
+    viewport()->update();
   }
 }
 

@@ -6,14 +6,12 @@
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QPoint>
-#include <QSize>
 #include <QTimer>
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/grid_editor.h"
 #include "console/line_list.h"
 
 class CQuenbelDoc;
@@ -22,8 +20,6 @@ class CQuenbelView : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  static constexpr int GRID_CELLS = 32 * 32;
-
   explicit CQuenbelView(CQuenbelDoc* doc, QWidget* parent = nullptr);
 
   // Paints everything in logical coordinates; the painter is already offset
@@ -63,7 +59,6 @@ class CQuenbelView : public QAbstractScrollArea {
   void commitLine();
   void appendTyped(const QString& text);
   void handleLeftDown(QPoint client);
-  void paintGridAt(QPoint client);
   void commitGrid();
   void sendTick();
   void updateScrollExtent();
@@ -74,7 +69,6 @@ class CQuenbelView : public QAbstractScrollArea {
 
   void paintWelcome(QPainter& painter);
   void paintConsole(QPainter& painter, const QRect& logicalArea);
-  void paintGrid(QPainter& painter);
   int inputWidth(const QFontMetrics& metrics) const;
 
   CQuenbelDoc* m_doc;
@@ -93,10 +87,5 @@ class CQuenbelView : public QAbstractScrollArea {
   bool m_focusTakenByClick = false;  // the next press only brought the keyboard back
   bool m_leftHeld = false;
   bool m_rightHeld = false;
-  std::array<std::uint8_t, GRID_CELLS> m_grid{};  // colour codes, row-major
-  QPoint m_gridPos;               // top-left corner, in window coordinates when placed
-  QSize m_frameSize;
-  bool m_gridShown = false;
-  bool m_placing = false;
-  std::uint8_t m_colour = 0;
+  GridEditor m_grid;
 };

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/dialogs.h"
+#include "app/grid_editor.h"
 #include "app/main_frame.h"
 #include "app/quenbel_doc.h"
 #include "app/quenbel_view.h"
@@ -246,32 +247,58 @@ TEST_F(WindowTest, EveryPressOfAQuickPairIsAClick) {
   EXPECT_EQ(hits, 4) << text;
 }
 
+// The grid is placed, painted and committed where it was clicked in the
+// content, with the view scrolled; its cells are shown large enough to paint.
 TEST_F(WindowTest, GridEditorPlacesPaintsAndCommits) {
   // The commit saves the grid into "b.out" in the current directory.
   const QString previousDirectory = QDir::currentPath();
   QDir::setCurrent(m_dir.path());
-  open("p(1).\n");
-  QWidget* pane = view()->viewport();
-  QTest::mousePress(pane, Qt::RightButton, {}, QPoint(300, 300));
-  QTest::mousePress(pane, Qt::LeftButton, {}, QPoint(300, 300));
-  QTest::mouseMove(pane, QPoint(340, 340));
-  QTest::mouseRelease(pane, Qt::LeftButton, {}, QPoint(340, 340));
-  QTest::mouseRelease(pane, Qt::RightButton, {}, QPoint(340, 340));
+  QByteArray program;
+  for (int i = 1; i <= 100; ++i) program += "p(" + QByteArray::number(i) + ").\n";
+  open(program);
+  view()->verticalScrollBar()->setValue(600);
   const int scrollY = view()->verticalScrollBar()->value();
+  ASSERT_GT(scrollY, 0);
+  constexpr int CELL = GridEditor::CELL_SIZE;
+  const QPoint corner(100, 100);
+  const auto cell = [&](int column, int row) { return corner + QPoint(column * CELL + CELL / 2, row * CELL + CELL / 2); };
+  QWidget* pane = view()->viewport();
+  QTest::mousePress(pane, Qt::RightButton, {}, corner);
+  QTest::mousePress(pane, Qt::LeftButton, {}, corner);
+  QTest::mouseMove(pane, corner + QPoint(40, 40));
+  QTest::mouseRelease(pane, Qt::LeftButton, {}, corner + QPoint(40, 40));
+  QTest::mouseRelease(pane, Qt::RightButton, {}, corner + QPoint(40, 40));
   QImage image = paint();
-  EXPECT_EQ(pixelAt(image, 310, 310 - scrollY), qRgb(0, 255, 255)) << "an untouched grid is cyan";
+  EXPECT_EQ(pixelAt(image, cell(0, 0).x(), cell(0, 0).y()), qRgb(0, 255, 255)) << "an untouched grid is cyan";
+  EXPECT_EQ(pixelAt(image, corner.x(), corner.y() + 40), qRgb(0, 255, 255)) << "the frame leaves the first column";
+  EXPECT_TRUE(hasInk(image, QRect(corner.x() - 1, corner.y() + 40, 1, 1))) << "the frame lies outside";
 
-  QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(305, 305));
+  QTest::mouseClick(pane, Qt::LeftButton, {}, cell(2, 3));
+  QTest::mouseClick(pane, Qt::LeftButton, {}, cell(GridEditor::SIDE + 1, 5));
+  QTest::mouseClick(pane, Qt::LeftButton, {}, cell(5, 5));
   image = paint();
-  EXPECT_EQ(pixelAt(image, 305, 305 - scrollY), qRgb(0, 0, 0)) << "painted in the first colour";
-  EXPECT_EQ(pixelAt(image, 306, 306 - scrollY), qRgb(0, 255, 255));
+  EXPECT_EQ(pixelAt(image, cell(2, 3).x() - CELL / 2, cell(2, 3).y() + CELL / 2 - 1), qRgb(0, 0, 0))
+      << "the whole cell is painted in the first colour";
+  EXPECT_EQ(pixelAt(image, cell(3, 3).x(), cell(3, 3).y()), qRgb(0, 255, 255));
+  EXPECT_EQ(pixelAt(image, cell(5, 5).x(), cell(5, 5).y()), qRgb(0, 0, 255)) << "blue from the palette";
 
   const std::size_t itemsBefore = doc()->session().drawing.items().size();
-  QTest::mousePress(pane, Qt::RightButton, {}, QPoint(310, 310));
-  QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(310, 310));
-  QTest::mouseRelease(pane, Qt::RightButton, {}, QPoint(310, 310));
+  QTest::mousePress(pane, Qt::RightButton, {}, cell(10, 10));
+  QTest::mouseClick(pane, Qt::LeftButton, {}, cell(10, 10));
+  QTest::mouseRelease(pane, Qt::RightButton, {}, cell(10, 10));
   EXPECT_TRUE(settle());
-  EXPECT_GT(doc()->session().drawing.items().size(), itemsBefore);
+  const std::vector<kvl::DrawItem> items = doc()->session().drawing.items();
+  ASSERT_GT(items.size(), itemsBefore);
+  const kvl::DrawItem& block = items.back();
+  EXPECT_EQ(block.kind, kvl::DRAW_PIXELS);
+  EXPECT_EQ(block.x0, corner.x());
+  EXPECT_EQ(block.y0, corner.y() + scrollY) << "placed in the content where it was clicked";
+  EXPECT_EQ(block.x1, 32);
+  EXPECT_EQ(block.y1, 32);
+  ASSERT_EQ(block.pixels.size(), 32u * 32u);
+  EXPECT_EQ(block.pixels[3 * 32 + 2], 0);
+  EXPECT_EQ(block.pixels[5 * 32 + 5], 1);
+  EXPECT_EQ(block.pixels[0], 9);
   EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("b.out"))));
   QDir::setCurrent(previousDirectory);
 }
