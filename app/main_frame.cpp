@@ -157,7 +157,9 @@ void CMainFrame::createToolBar() {
 
 void CMainFrame::createStatusBar() {
   QStatusBar* bar = statusBar();
-  bar->showMessage(QStringLiteral("ﾚﾃﾞｨ"));
+  // A normal widget of the bar: a temporary message (an opened file's name, a
+  // status tip) hides it, and it shows again when the message ends.
+  bar->addWidget(new QLabel(QStringLiteral("ﾚﾃﾞｨ")), 1);
   // Lock-key states cannot be read portably; the indicators stay greyed.
   for (const char* name : {"KANA", "CAP", "NUM", "SCRL"}) {
     auto* indicator = new QLabel(QString::fromLatin1(name));
