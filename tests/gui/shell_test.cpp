@@ -1,22 +1,28 @@
-// The window's shell as a new user meets it, offscreen: the status bar's
-// ready text and the About box's icon.
+// The window's shell as a new user meets it, offscreen: the welcome screen's
+// texts on white, the status bar's ready text and the About box's icon.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/dialogs.h"
 #include "app/main_frame.h"
 #include "app/quenbel_app.h"
+#include "app/quenbel_doc.h"
+#include "app/quenbel_view.h"
 
 namespace {
 
@@ -31,6 +37,8 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
   return true;
 }
 
+const QRgb WHITE = qRgb(255, 255, 255);
+
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,10 +50,107 @@ class ShellTest : public ::testing::Test {
 
   void TearDown() override { m_frame.reset(); }
 
+  CQuenbelDoc* doc() const { return m_frame->document(); }
+  CQuenbelView* view() const { return m_frame->view(); }
+
+  QImage paint() {
+    QCoreApplication::processEvents();
+    return view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+
   int m_fileLineCount = 0;
   QTemporaryDir m_dir;
   std::unique_ptr<CMainFrame> m_frame;
 };
+
+// --- The welcome screen -----------------------------------------------------
+
+struct WelcomeText {
+  int top;
+  const char* text;
+};
+
+// The font of the console rows, as the view sets it up.
+QFont consoleFont() {
+  QFont font(QStringLiteral("Courier New"));
+  font.setPixelSize(20);
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  font.setWeight(QFont::Normal);
+  return font;
+}
+
+// The welcome texts alone on white, as the pane would show them with nothing
+// else painted.
+QImage textsAlone(QSize size, const std::vector<WelcomeText>& texts) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(WHITE);
+  QPainter painter(&image);
+  const QFont font = consoleFont();
+  painter.setFont(font);
+  painter.setPen(QPen(Qt::black, 0));
+  for (const WelcomeText& t : texts) painter.drawText(0, t.top + QFontMetrics(font).ascent(), QString::fromUtf8(t.text));
+  return image;
+}
+
+// The fixed diagonal line from (64, 0) to (0, 64) crosses the second text;
+// its pixels are not the picture's or the logo's.
+bool onDiagonal(int x, int y) { return std::abs(x + y - 64) <= 1; }
+
+// Where the painted pane differs from the texts alone inside `area`; with
+// inkOnly, only the pixels that carry the texts' ink count.
+std::vector<QPoint> differences(const QImage& painted, const QImage& alone, const QRect& area, bool inkOnly) {
+  std::vector<QPoint> found;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (onDiagonal(x, y) || (inkOnly && alone.pixel(x, y) == WHITE)) continue;
+      if (painted.pixel(x, y) != alone.pixel(x, y)) found.emplace_back(x, y);
+    }
+  return found;
+}
+
+std::string describe(const std::vector<QPoint>& points) {
+  if (points.empty()) return "none";
+  return std::to_string(points.size()) + " pixels, the first at (" + std::to_string(points[0].x()) + ", " +
+         std::to_string(points[0].y()) + ")";
+}
+
+// The picture (100 x 200 at (32, 32)) leaves the rows of the welcome texts
+// white, and the logo (32 x 32 at (0, 0)) leaves their ink whole: every text
+// pixel over the picture's columns and under the logo is as it would be with
+// the texts alone.
+TEST_F(ShellTest, WelcomeTextsStandOnWhiteAndWhole) {
+  ASSERT_EQ(QFontMetrics(consoleFont()).height(), view()->charHeight()) << "the view's font changed";
+  struct Case {
+    const char* name;
+    bool output;
+    std::vector<WelcomeText> texts;
+  };
+  const Case cases[] = {
+      {"before any output",
+       false,
+       {{0, "      Welcome to Korvalen!"},
+        {20, "Korvalenの世界へようこそ"},
+        {140, "Open a file named \"Reza.kvl\"!"},
+        {160, "何かkorvalenのファイルを開いてください"}}},
+      {"after output", true, {{0, "      Welcome to Korvalen!"}, {20, "Korvalenの世界へようこそ"}, {100, "text is available."}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.output) {
+      doc()->session().console_lines.append("output before any file\n");
+      view()->refresh();
+    }
+    const QImage painted = paint();
+    const QImage alone = textsAlone(painted.size(), c.texts);
+    const QRect picture(32, 32, 100, 200);
+    for (const WelcomeText& t : c.texts) {
+      const QRect row(0, t.top, painted.width(), view()->charHeight());
+      EXPECT_EQ(describe(differences(painted, alone, row & picture, false)), "none") << "picture under " << t.text;
+      EXPECT_EQ(describe(differences(painted, alone, row & QRect(0, 0, 32, 32), true)), "none") << "logo over " << t.text;
+    }
+  }
+}
 
 // --- The status bar ---------------------------------------------------------
 
