@@ -1,5 +1,6 @@
 // The window's shell as a new user meets it, offscreen: the welcome screen's
-// texts on white, the status bar's ready text and the About box's icon.
+// texts on white, the status bar's ready text, the About box's icon and the
+// toolbar's icons without an icon theme.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 #include <functional>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "app/quenbel_app.h"
 #include "app/quenbel_doc.h"
 #include "app/quenbel_view.h"
+#include "app/toolbar_icons.h"
 
 namespace {
 
@@ -199,6 +202,43 @@ TEST_F(ShellTest, AboutShowsTheApplicationIcon) {
     if (!label->pixmap().isNull()) shown.push_back(label->pixmap().toImage());
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], own);
+}
+
+// --- The toolbar ------------------------------------------------------------
+
+// Without an icon theme (none is found on these search paths) every toolbar
+// button shows our drawing of its command, and a 2x screen gets the drawing
+// made for it, not the small one enlarged.
+TEST(ToolbarIcons, OursStandInWithoutATheme) {
+  const QStringList searchPaths = QIcon::themeSearchPaths();
+  const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+  QIcon::setThemeSearchPaths({});
+  QIcon::setFallbackSearchPaths({});
+  int fileLineCount = 0;
+  CMainFrame frame(fileLineCount, false);
+  QIcon::setThemeSearchPaths(searchPaths);
+  QIcon::setFallbackSearchPaths(fallbackPaths);
+
+  const ToolbarIcon expected[] = {ToolbarIcon::New, ToolbarIcon::Open, ToolbarIcon::Save, ToolbarIcon::Cut,
+                                  ToolbarIcon::Copy, ToolbarIcon::Paste, ToolbarIcon::Print, ToolbarIcon::About};
+  std::vector<QAction*> buttons;
+  for (QAction* action : frame.findChild<QToolBar*>(QStringLiteral("toolBar"))->actions())
+    if (!action->isSeparator()) buttons.push_back(action);
+  ASSERT_EQ(buttons.size(), std::size(expected));
+  std::vector<QImage> seen;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const std::string name = buttons[i]->toolTip().toStdString();
+    const QIcon icon = buttons[i]->icon();
+    const QImage small = icon.pixmap(QSize(16, 16), 1.0).toImage();
+    const QImage sharp = icon.pixmap(QSize(16, 16), 2.0).toImage();
+    ASSERT_EQ(sharp.size(), QSize(32, 32)) << name;
+    EXPECT_TRUE(sharp == drawnToolbarIcon(expected[i]).pixmap(QSize(16, 16), 2.0).toImage()) << name;
+    EXPECT_TRUE(small == drawnToolbarIcon(expected[i]).pixmap(QSize(16, 16), 1.0).toImage()) << name;
+    const QImage enlarged = small.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_FALSE(sharp.convertToFormat(QImage::Format_ARGB32) == enlarged.convertToFormat(QImage::Format_ARGB32)) << name;
+    for (const QImage& other : seen) EXPECT_FALSE(small == other) << name << " looks like another button";
+    seen.push_back(small);
+  }
 }
 
 }  // namespace
