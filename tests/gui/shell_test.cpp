@@ -1,9 +1,10 @@
 // The window's shell as a new user meets it, offscreen: the welcome screen's
-// texts on white, the status bar's ready text, the About box's icon and the
-// toolbar's icons without an icon theme.
+// texts on white, the status bar's ready text, the About box's icon, the
+// toolbar's icons without an icon theme, and what a grid commit prints.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
@@ -13,6 +14,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 
 #include <functional>
@@ -55,6 +57,31 @@ class ShellTest : public ::testing::Test {
 
   CQuenbelDoc* doc() const { return m_frame->document(); }
   CQuenbelView* view() const { return m_frame->view(); }
+  std::string console() const { return doc()->session().console_lines.joined(); }
+
+  bool settle() {
+    return waitUntil([this] { return doc()->run() && doc()->run()->channel().idle(); });
+  }
+
+  void type(const char* line) {
+    QTest::keyClicks(view(), QString::fromLatin1(line));
+    QTest::keyClick(view(), Qt::Key_Return);
+    ASSERT_TRUE(settle());
+  }
+
+  // Places the grid editor at (300, 300) and commits it untouched.
+  void commitGrid() {
+    QWidget* pane = view()->viewport();
+    const QPoint at(300, 300);
+    QTest::mousePress(pane, Qt::RightButton, {}, at);
+    QTest::mousePress(pane, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(pane, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(pane, Qt::RightButton, {}, at);
+    QTest::mousePress(pane, Qt::RightButton, {}, at);
+    QTest::mouseClick(pane, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(pane, Qt::RightButton, {}, at);
+    ASSERT_TRUE(settle());
+  }
 
   QImage paint() {
     QCoreApplication::processEvents();
@@ -239,6 +266,67 @@ TEST(ToolbarIcons, OursStandInWithoutATheme) {
     for (const QImage& other : seen) EXPECT_FALSE(small == other) << name << " looks like another button";
     seen.push_back(small);
   }
+}
+
+// --- A grid commit ----------------------------------------------------------
+
+// What the pane shows after a grid commit, and which next line still finds the
+// image on the stack, as the window chapter of the guide describes them: the
+// position's low byte goes through a signed char ("ffffff88" for the second
+// image, at 392); "saveimage " stands in front of the next line's echo and of
+// the next output, and is not saved; and the image reaches only a line that
+// continues the stack.
+TEST_F(ShellTest, AGridCommitShowsItsPositionAndReachesOnlyAContinuedLine) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> steps;  // typed lines; "grid" commits the grid, "click" clicks
+    const char* shown;
+  };
+  // The click comes first, while the pane is not scrolled yet.
+  const Case cases[] = {
+      {"logical mode: after a click", {"click", "grid", "? ?"}, "00\n600 500 point saveimage ? ?\nsaveimage <image 0>\nhit\n"},
+      {"logical mode: afresh, then after an interactive line",
+       {"grid", "?", "7", "grid", "?"},
+       "00\nsaveimage ?\nsaveimage Stack hasn't enough data for '?'.\n7\nffffff88\nsaveimage ?\nsaveimage <image 392>\n"},
+      {"interactive mode: in an open command",
+       {"!!", "grid", "? ."},
+       " *** INTERACTIVE MODE ***\n00\nsaveimage ? .\nsaveimage <image 0>\n\n"},
+      {"interactive mode: after a command ended",
+       {"!!", "1 .", "grid", "? ."},
+       "_0 \n00\nsaveimage ? .\nsaveimage Stack hasn't enough data for '?'.\n\n"},
+  };
+  const QString previousDirectory = QDir::currentPath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case saves into a "b.out" of its own, starting at position 0.
+    QTemporaryDir directory;
+    QDir::setCurrent(directory.path());
+    const QString program = directory.filePath(QStringLiteral("commit.kvl"));
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("p(1).\npoint(hit, X, Y).\n");
+    file.close();
+    ASSERT_TRUE(doc()->openFile(program));
+    ASSERT_TRUE(settle());
+    const std::size_t start = console().size();
+    for (const char* step : c.steps) {
+      if (std::string(step) == "grid") {
+        commitGrid();
+      } else if (std::string(step) == "click") {
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(600, 500));
+        ASSERT_TRUE(settle());
+      } else {
+        type(step);
+      }
+    }
+    EXPECT_NE(console().find(c.shown, start), std::string::npos) << console().substr(start);
+    const QString saved = directory.filePath(QStringLiteral("saved.kvl"));
+    ASSERT_TRUE(doc()->saveFile(saved));
+    QFile savedFile(saved);
+    ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(savedFile.readAll().contains("saveimage"));
+  }
+  QDir::setCurrent(previousDirectory);
 }
 
 }  // namespace
