@@ -4,8 +4,9 @@
 #include "app/toolbar_icons.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
+
+#include <initializer_list>
 
 namespace {
 

@@ -17,7 +17,9 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
