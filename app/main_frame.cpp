@@ -16,7 +16,6 @@
 #include <QPrintPreviewDialog>
 #include <QSettings>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
@@ -25,15 +24,12 @@
 #include "app/dialogs.h"
 #include "app/quenbel_doc.h"
 #include "app/quenbel_view.h"
+#include "app/toolbar_icons.h"
 
 namespace {
 
 const QString RECENT_FILES_KEY = QStringLiteral("recentFileList");
 constexpr double SCREEN_DPI = 96.0;
-
-QIcon themeIcon(const char* name, QStyle* style, QStyle::StandardPixmap fallback) {
-  return QIcon::fromTheme(QString::fromLatin1(name), style->standardIcon(fallback));
-}
 
 }  // namespace
 
@@ -52,18 +48,17 @@ CMainFrame::CMainFrame(int& fileLineCount, bool trace, QWidget* parent)
 }
 
 void CMainFrame::createActions() {
-  QStyle* look = style();
-  m_newAction = new QAction(themeIcon("document-new", look, QStyle::SP_FileIcon), QStringLiteral("新規作成(&N)"), this);
+  m_newAction = new QAction(toolbarIcon(ToolbarIcon::New), QStringLiteral("新規作成(&N)"), this);
   m_newAction->setShortcut(Qt::CTRL | Qt::Key_N);
   m_newAction->setToolTip(QStringLiteral("新規作成"));
   connect(m_newAction, &QAction::triggered, this, &CMainFrame::newFile);
 
-  m_openAction = new QAction(themeIcon("document-open", look, QStyle::SP_DialogOpenButton), QStringLiteral("開く(&O)..."), this);
+  m_openAction = new QAction(toolbarIcon(ToolbarIcon::Open), QStringLiteral("開く(&O)..."), this);
   m_openAction->setShortcut(Qt::CTRL | Qt::Key_O);
   m_openAction->setToolTip(QStringLiteral("開く"));
   connect(m_openAction, &QAction::triggered, this, &CMainFrame::openFile);
 
-  m_saveAction = new QAction(themeIcon("document-save", look, QStyle::SP_DialogSaveButton), QStringLiteral("上書き保存(&S)"), this);
+  m_saveAction = new QAction(toolbarIcon(ToolbarIcon::Save), QStringLiteral("上書き保存(&S)"), this);
   m_saveAction->setShortcut(Qt::CTRL | Qt::Key_S);
   m_saveAction->setToolTip(QStringLiteral("上書き保存"));
   connect(m_saveAction, &QAction::triggered, this, &CMainFrame::saveFile);
@@ -71,7 +66,7 @@ void CMainFrame::createActions() {
   m_saveAsAction = new QAction(QStringLiteral("名前を付けて保存(&A)..."), this);
   connect(m_saveAsAction, &QAction::triggered, this, &CMainFrame::saveFileAs);
 
-  m_printAction = new QAction(themeIcon("document-print", look, QStyle::SP_ComputerIcon), QStringLiteral("印刷(&P)..."), this);
+  m_printAction = new QAction(toolbarIcon(ToolbarIcon::Print), QStringLiteral("印刷(&P)..."), this);
   m_printAction->setShortcut(Qt::CTRL | Qt::Key_P);
   m_printAction->setToolTip(QStringLiteral("印刷"));
   connect(m_printAction, &QAction::triggered, this, &CMainFrame::printFile);
@@ -88,19 +83,18 @@ void CMainFrame::createActions() {
   // The edit commands have nothing to act on in the console; they stay greyed.
   m_undoAction = new QAction(QStringLiteral("元に戻す(&U)"), this);
   m_undoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
-  m_cutAction = new QAction(themeIcon("edit-cut", look, QStyle::SP_TrashIcon), QStringLiteral("切り取り(&T)"), this);
+  m_cutAction = new QAction(toolbarIcon(ToolbarIcon::Cut), QStringLiteral("切り取り(&T)"), this);
   m_cutAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)});
   m_cutAction->setToolTip(QStringLiteral("切り取り"));
-  m_copyAction = new QAction(themeIcon("edit-copy", look, QStyle::SP_FileLinkIcon), QStringLiteral("ｺﾋﾟｰ(&C)"), this);
+  m_copyAction = new QAction(toolbarIcon(ToolbarIcon::Copy), QStringLiteral("ｺﾋﾟｰ(&C)"), this);
   m_copyAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
   m_copyAction->setToolTip(QStringLiteral("ｺﾋﾟｰ"));
-  m_pasteAction = new QAction(themeIcon("edit-paste", look, QStyle::SP_DialogApplyButton), QStringLiteral("貼り付け(&P)"), this);
+  m_pasteAction = new QAction(toolbarIcon(ToolbarIcon::Paste), QStringLiteral("貼り付け(&P)"), this);
   m_pasteAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
   m_pasteAction->setToolTip(QStringLiteral("貼り付け"));
   for (QAction* action : {m_undoAction, m_cutAction, m_copyAction, m_pasteAction}) action->setEnabled(false);
 
-  m_aboutAction = new QAction(themeIcon("help-about", look, QStyle::SP_MessageBoxQuestion),
-                              QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Quenbel) (&A)..."), this);
+  m_aboutAction = new QAction(toolbarIcon(ToolbarIcon::About), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Quenbel) (&A)..."), this);
   m_aboutAction->setToolTip(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
   connect(m_aboutAction, &QAction::triggered, this, &CMainFrame::showAbout);
 
@@ -146,6 +140,8 @@ void CMainFrame::createMenus() {
 void CMainFrame::createToolBar() {
   m_toolBar = addToolBar(QStringLiteral("ﾂｰﾙ ﾊﾞｰ"));
   m_toolBar->setObjectName(QStringLiteral("toolBar"));
+  // Buttons of 16-pixel icons, the grid our own icons are drawn on.
+  m_toolBar->setIconSize(QSize(16, 16));
   m_toolBar->addActions({m_newAction, m_openAction, m_saveAction});
   m_toolBar->addSeparator();
   m_toolBar->addActions({m_cutAction, m_copyAction, m_pasteAction});
@@ -159,7 +155,9 @@ void CMainFrame::createToolBar() {
 
 void CMainFrame::createStatusBar() {
   QStatusBar* bar = statusBar();
-  bar->showMessage(QStringLiteral("ﾚﾃﾞｨ"));
+  // A normal widget of the bar: a temporary message (an opened file's name, a
+  // status tip) hides it, and it shows again when the message ends.
+  bar->addWidget(new QLabel(QStringLiteral("ﾚﾃﾞｨ")), 1);
   // Lock-key states cannot be read portably; the indicators stay greyed.
   for (const char* name : {"KANA", "CAP", "NUM", "SCRL"}) {
     auto* indicator = new QLabel(QString::fromLatin1(name));

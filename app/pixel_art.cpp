@@ -1,9 +1,10 @@
 // The logo is built from a 3 x 5 letter table doubled in size; the welcome
-// picture is painted once from simple shapes.
+// picture is painted once from simple shapes in pale colours.
 #include "app/pixel_art.h"
 
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -41,32 +42,94 @@ void drawWord(QImage& image, std::string_view word, int left, int top) {
   }
 }
 
+// Blue letters with a white rim one pixel wide; the rest of the square stays
+// clear, so that the second welcome text, whose ink starts at y = 24 under
+// the square, is not wiped out by it.
 QImage makeLogo() {
-  QImage image(32, 32, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  drawWord(image, "Quen", 1, 4);
-  drawWord(image, "bel", 5, 18);
+  QImage image(32, 32, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  drawWord(image, "Quen", 1, 1);
+  drawWord(image, "bel", 5, 12);
+  const QImage letters = image;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      if (qAlpha(letters.pixel(x, y)) != 0) continue;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (letters.valid(x + dx, y + dy) && qAlpha(letters.pixel(x + dx, y + dy)) != 0) image.setPixel(x, y, qRgb(255, 255, 255));
+    }
   return image;
+}
+
+// The welcome texts stand at y = 0, 20, 100, 140 and 160 of the pane, each
+// less than 24 pixels high, and run across the picture's whole width. Placed
+// at y = 32, the picture keeps white in their rows and draws only in the three
+// bands between them: rows 11 to 67, 92 to 107 and 152 to 199.
+constexpr QColor STAFF_COLOUR(185, 198, 222);
+constexpr QColor KEY_EDGE(196, 202, 214);
+constexpr QColor BLACK_KEY(158, 168, 190);
+
+// A staff with four pale notes climbing it.
+void drawStaff(QPainter& painter) {
+  painter.setPen(QPen(STAFF_COLOUR, 1));
+  for (int line = 0; line < 5; ++line) painter.drawLine(4, 30 + 6 * line, 95, 30 + 6 * line);
+  painter.drawLine(4, 30, 4, 54);
+  painter.drawLine(95, 30, 95, 54);
+  const struct {
+    int x;
+    int y;
+    QColor colour;
+  } notes[] = {{24, 51, QColor(236, 152, 172)}, {42, 45, QColor(240, 188, 124)}, {60, 39, QColor(150, 202, 152)},
+               {78, 33, QColor(142, 176, 232)}};
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (const auto& note : notes) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(note.colour);
+    painter.save();
+    painter.translate(note.x + 0.5, note.y + 0.5);
+    painter.rotate(-20);
+    painter.drawEllipse(QPointF(0, 0), 4.2, 2.9);
+    painter.restore();
+    painter.setPen(QPen(note.colour, 1.2));
+    painter.drawLine(QPointF(note.x + 4.3, note.y - 0.5), QPointF(note.x + 4.3, note.y - 15.5));
+  }
+  painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+// A sound wave of thin bars around row 100.
+void drawWave(QPainter& painter) {
+  constexpr int HEIGHTS[] = {2, 4, 7, 10, 12, 9, 6, 8, 11, 13, 10, 7, 4, 6, 9, 12, 14, 11, 8, 5, 7, 10, 12, 9, 6, 4, 6, 8, 10, 7, 4, 2};
+  int x = 2;
+  for (int height : HEIGHTS) {
+    const int top = 100 - height / 2;
+    painter.fillRect(x, top, 2, std::max(2, height), QColor(196, 178, 230));
+    x += 3;
+  }
+}
+
+// A small keyboard of thirteen white keys.
+void drawKeyboard(QPainter& painter) {
+  constexpr int LEFT = 4;
+  constexpr int TOP = 160;
+  constexpr int KEY_WIDTH = 7;
+  constexpr int KEY_HEIGHT = 34;
+  for (int key = 0; key < 13; ++key) {
+    painter.setPen(KEY_EDGE);
+    painter.setBrush(Qt::white);
+    painter.drawRect(LEFT + key * KEY_WIDTH, TOP, KEY_WIDTH, KEY_HEIGHT);
+  }
+  // Black keys follow the white ones that have a sharp: C D, F G A, and again.
+  for (int key : {0, 1, 3, 4, 5, 7, 8, 10, 11})
+    painter.fillRect(LEFT + key * KEY_WIDTH + 5, TOP + 1, 4, 20, BLACK_KEY);
 }
 
 QImage makeWelcomePicture() {
   QImage image(100, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
   QPainter painter(&image);
-  QLinearGradient sky(0, 0, 0, 140);
-  sky.setColorAt(0, QColor(70, 130, 220));
-  sky.setColorAt(1, QColor(200, 225, 255));
-  painter.fillRect(0, 0, 100, 140, sky);
-  painter.fillRect(0, 140, 100, 60, QColor(60, 150, 70));
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(255, 210, 60));
-  painter.drawEllipse(QPointF(72, 34), 14, 14);
-  painter.setBrush(QColor(40, 110, 50));
-  painter.drawEllipse(QPointF(30, 142), 40, 18);
-  painter.setBrush(QColor(110, 70, 40));
-  painter.drawRect(QRectF(26, 100, 8, 40));
-  painter.setBrush(QColor(30, 120, 45));
-  painter.drawEllipse(QPointF(30, 92), 18, 22);
+  drawStaff(painter);
+  drawWave(painter);
+  drawKeyboard(painter);
   return image;
 }
 

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
-// The product name in two lines of small pixel letters, blue on white.
+// The product name in two lines of small pixel letters, blue with a white rim
+// on a clear square.
 const QImage& quenbelLogo();
-// The picture beside the welcome texts.
+// The picture under the welcome texts: white, with pale drawings between
+// their rows.
 const QImage& welcomePicture();
 // The colour a pixel cell of the grid editor or of a pixel block is drawn in;
 // codes 15 and up take the pen in use, which is black where cells are drawn.

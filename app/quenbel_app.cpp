@@ -18,7 +18,18 @@ void nameApplication() {
 
 }  // namespace
 
-CQuenbelApp::CQuenbelApp(int& argc, char** argv) : QApplication(argc, argv) { nameApplication(); }
+// The desktop file name lets a Wayland session match the window to its menu entry.
+CQuenbelApp::CQuenbelApp(int& argc, char** argv) : QApplication(argc, argv) {
+  nameApplication();
+  setWindowIcon(applicationIcon());
+  setDesktopFileName(QStringLiteral("quenbel"));
+}
+
+QIcon CQuenbelApp::applicationIcon() {
+  QIcon icon;
+  for (int size : {48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/quenbel-%1.png").arg(size));
+  return icon;
+}
 
 QCommandLineOption CQuenbelApp::describeOptions(QCommandLineParser& parser) {
   parser.setApplicationDescription(

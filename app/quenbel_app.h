@@ -1,10 +1,11 @@
-// The application object: command-line options, the file-line count shared
-// by every opened program file, and the main window.
+// The application object: command-line options, the application's icon, the
+// file-line count shared by every opened program file, and the main window.
 #pragma once
 
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QIcon>
 
 #include <memory>
 
@@ -16,6 +17,9 @@ class CQuenbelApp : public QApplication {
  public:
   CQuenbelApp(int& argc, char** argv);
   ~CQuenbelApp() override;
+
+  // The icon of the window and of the About box, compiled in from app/desktop/icons.
+  static QIcon applicationIcon();
 
   // Declares the options; --trace is returned for querying.
   static QCommandLineOption describeOptions(QCommandLineParser& parser);
