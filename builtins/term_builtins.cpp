@@ -38,7 +38,6 @@ bool refuse_head(Interp& I, const Word* head) {
 }  // namespace
 
 int bi_makeTerm(Interp& I, TermRef item, Environment env) {
-  Workspace& w = I.ws;
   EvaluatorState& ev = I.evaluator;
   if (!has_arguments(item, 1)) return 0;
   int n;
@@ -65,7 +64,7 @@ int bi_makeTerm(Interp& I, TermRef item, Environment env) {
     conprint(I, "Stack hasn't enough data for %s.\n", value_name(I, functor));
     return 0;
   }
-  return apply_relation(I, n, &w.var_area[w.var_next], true) && push_output_variable(I) ? 1 : 0;
+  return apply_and_push_output(I, n, true) ? 1 : 0;
 }
 
 int bi_assertEq(Interp& I, TermRef, Environment) {

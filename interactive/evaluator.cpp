@@ -3,6 +3,7 @@
 // "?" and "=" operators.
 #include "interactive/evaluator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -61,6 +62,23 @@ bool push_goal(Interp& I, TermRef goal, bool constant) {
   ev.is_constant[ev.goal_top] = constant;
   ++ev.goal_top;
   return true;
+}
+
+// Pushes variable slot `slot`, unnamed, as the new value; var_next moves past
+// it. A probe run while a goal is built may have moved var_next (asserta
+// numbers its variables from var_begin again), so the goal's output slot is
+// pushed by its number, not taken from var_next
+// (program/interactive/probe_that_asserts).
+bool push_output_slot(Interp& I, int slot) {
+  Workspace& w = I.ws;
+  if (slot >= VAR_AREA_SIZE) {
+    conprint(I, "Var area has overflowed.\n");
+    give_up_stacks(I);
+    return false;
+  }
+  w.var_area[slot] = 0;
+  w.var_next = std::max(w.var_next, slot + 1);
+  return push_value(I, as_word(&w.var_area[slot]));
 }
 
 Word pop_value(Interp& I) { return I.evaluator.value_stack[--I.evaluator.depth]; }
@@ -201,7 +219,7 @@ void evaluate_atom(Interp& I, Word atom) {
   } else if (ev.depth < n) {
     pop_value(I);
     conprint(I, "Stack hasn't enough data for %s.\n", value_name(I, atom));
-  } else if (!apply_relation(I, n, &I.ws.var_area[I.ws.var_next], false) || !push_output_variable(I)) {
+  } else if (!apply_and_push_output(I, n, false)) {
     abandon_line(I);
   }
 }
@@ -342,16 +360,11 @@ bool push_constant_value(Interp& I, TermRef term) {
   return push_goal(I, term, true) && push_value(I, as_word(anon_var(I.ws)));
 }
 
-bool push_output_variable(Interp& I) {
-  Workspace& w = I.ws;
-  if (w.var_next >= VAR_AREA_SIZE) {
-    conprint(I, "Var area has overflowed.\n");
-    give_up_stacks(I);
-    return false;
-  }
-  w.var_area[w.var_next] = 0;
-  Word* slot = &w.var_area[w.var_next++];
-  return push_value(I, as_word(slot));
+bool push_output_variable(Interp& I) { return push_output_slot(I, I.ws.var_next); }
+
+bool apply_and_push_output(Interp& I, int k, bool in_query) {
+  const int out = I.ws.var_next;
+  return apply_relation(I, k, &I.ws.var_area[out], in_query) && push_output_slot(I, out);
 }
 
 bool apply_relation(Interp& I, int k, Word* out, bool in_query) {

@@ -35,6 +35,10 @@ bool push_value(Interp& I, Word v);
 bool push_constant_value(Interp& I, TermRef term);
 // Pushes a new output variable: the slot at var_next, unnamed.
 bool push_output_variable(Interp& I);
+// Applies the relation on top of the stack to the k - 1 values below it, as
+// its name does when it is read: the goal's output is the slot at var_next,
+// pushed as the new value. False when a stack or the variable area is full.
+bool apply_and_push_output(Interp& I, int k, bool in_query);
 
 // Builds the goal f(out, a2, ..., ak) from the stack and pushes it on the
 // goal stack. in_query: a query is running around it (makeTerm, assertEq),

@@ -15,6 +15,7 @@
 #include "reader/term_writer.h"
 #include "toplevel/functional.h"
 #include "toplevel/interp.h"
+#include "toplevel/recorded_clicks.h"
 
 namespace kvl {
 
@@ -175,6 +176,12 @@ void logical_step(Interp& I) {
       command_loop(I);
       r.pos = r.line;
     }
+    return;
+  }
+  // Clicks saved in front of a clause or a query run before it is read.
+  if (const ClickTexts clicks = read_click_texts(r.pos);
+      !clicks.places.empty() && !is_interactive_line(clicks.end)) {
+    replay_clicks(I, clicks);
     return;
   }
   Atom* const saved_chain_head = I.registry.atom_chain_head;

@@ -9,6 +9,7 @@
 #include "reader/syntax_error.h"
 #include "reader/term_writer.h"
 #include "toplevel/interp.h"
+#include "toplevel/recorded_clicks.h"
 
 namespace kvl {
 
@@ -101,6 +102,11 @@ std::pair<TermRef, Environment> rewrite(Interp& I, TermRef t, Environment e) {
 void functional_step(Interp& I) {
   Workspace& w = I.ws;
   ReaderState& r = I.reader;
+  // Clicks saved in front of a functional line run before it is read.
+  if (const ClickTexts clicks = read_click_texts(r.pos); !clicks.places.empty()) {
+    replay_clicks(I, clicks);
+    return;
+  }
   try {
     w.var_next = w.var_begin;
     TermRef left = read_term(I);

@@ -13,6 +13,7 @@
 #include "core/copy.h"
 #include "core/nested_query.h"
 #include "core/program_end.h"
+#include "graphics/point_capture.h"
 #include "interactive/evaluator.h"
 #include "toplevel/driver.h"
 #include "toplevel/interp.h"
@@ -114,6 +115,14 @@ void click_step(Interp& I) {
     std::snprintf(text, sizeof text, "%d %d point?\n", x, y);
     I.reader.prompt_text += text;
   }
+}
+
+void deliver_click(Interp& I, int x, int y) {
+  I.driver.click_pos = {x, y};
+  point_capture(I, CaptureMode::click);
+  click_step(I);
+  I.driver.click_pos.x = -1;
+  I.driver.interactive_continues = true;
 }
 
 // The handler of "korvalen" runs the top-level loop inside the running query;

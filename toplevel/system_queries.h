@@ -19,6 +19,10 @@ int input_line_hook(Interp& I);
 // position, pushed on the evaluator's stack with "X Y point " before the
 // next typed line.
 void click_step(Interp& I);
+// A point click at (x, y) as the window hands it over: snapped by point
+// capture, then the click step; the next interactive line in logical mode
+// continues the stack that holds the clicked value.
+void deliver_click(Interp& I, int x, int y);
 
 // The action korvalen: the top-level loop, run inside the running query.
 int bi_korvalen(Interp& I, TermRef term, Environment env);

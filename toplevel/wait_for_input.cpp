@@ -23,11 +23,7 @@ void note_first_input(Interp& I, const InputEvent& event) {
 
 void handle_click(Interp& I, const InputEvent& event) {
   note_first_input(I, event);
-  I.driver.click_pos = {event.x, event.y};
-  point_capture(I, CaptureMode::click);
-  click_step(I);
-  I.driver.click_pos.x = -1;
-  I.driver.interactive_continues = true;
+  deliver_click(I, event.x, event.y);
 }
 
 void handle_tick(Interp& I) {

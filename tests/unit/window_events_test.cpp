@@ -2,11 +2,13 @@
 // handling while the reader waits for a typed line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "console/input_channel.h"
@@ -169,6 +171,80 @@ TEST(WindowEvents, AGridCommitIsSavedDrawnAndPushed) {
   EXPECT_NE(run.t.session.drawing.dump().find("8 pixels (100, 120) 32x32"), std::string::npos)
       << run.t.session.drawing.dump();
   EXPECT_EQ(run.t.I.reader.prompt_text, "saveimage ");
+}
+
+// The lines of a console text that answer: neither the echo of a program
+// line ("| ...") nor one of the echoes listed.
+std::vector<std::string> answers(const std::string& console, const std::vector<std::string>& echoes) {
+  std::vector<std::string> lines;
+  std::istringstream in(console);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("| ", 0) != 0 && std::find(echoes.begin(), echoes.end(), line) == echoes.end())
+      lines.push_back(line);
+  return lines;
+}
+
+// Clicks snap onto the regions of the keys, and the saved lines hold the
+// snapped places in front of the typed lines. Read back as a program (what
+// File > Save writes, in the terminal's regime), they give the answers the
+// window gave: the click in front of an interactive line is asked when the
+// line needs its value, the clicks in front of a query run before it.
+TEST(WindowEvents, ASavedSessionGivesTheAnswersTheWindowGave) {
+  const std::string program =
+      "pt(point(X, Y), X, Y).\n"
+      "at([], point(0, 0)).\n"
+      "pad([region(40, 40)]).\n"
+      "key(c, \"c\", 100, 200).\n"
+      "key(d, \"d\", 150, 200).\n"
+      "point(N, X, Y) :- key(N, L, X, Y), write(\"You played \", L, \".\\n\"), asserta(played(N)).\n"
+      "up(d, c).\n"
+      "up(e, d).\n"
+      "!!\n"
+      "100 200 pt at pad =\n"
+      "150 200 pt at pad =\n"
+      "!0\n";
+  struct Step {
+    int x, y;          // a click there,
+    const char* line;  // or, when not null, this line typed
+  };
+  const Step steps[] = {
+      {110, 215, nullptr}, {0, 0, "up ?"},
+      {160, 231, nullptr}, {0, 0, "?- up(N, d)."},
+      {101, 201, nullptr}, {189, 239, nullptr}, {0, 0, "?- played(X), up(Y, X)."},
+  };
+  WindowedRun run(program);
+  run.settle();
+  const int program_lines = run.t.session.recorded_input.size();
+  for (const Step& step : steps) {
+    if (step.line) {
+      type_line(run.channel, step.line);
+    } else {
+      while (!run.channel.offer_click(step.x, step.y, false)) std::this_thread::sleep_for(50us);
+    }
+    run.settle();
+  }
+  run.stop();
+
+  std::string saved;
+  std::vector<std::string> session_lines;
+  int index = 0;
+  for (const ConsoleLine* l = run.t.session.recorded_input.first(); l; l = LineList::next(*l), ++index) {
+    const std::string text = l->text.substr(0, l->text.find('\n'));
+    saved += text + "\r\n";
+    if (index >= program_lines) session_lines.push_back(text);
+  }
+  saved += "\r\n";
+  EXPECT_EQ(session_lines, (std::vector<std::string>{"100 200 point up ?", "150 200 point ?- up(N, d).",
+                                                     "100 200 point 150 200 point ?- played(X), up(Y, X)."}));
+
+  test::TestInterp replay;
+  ASSERT_FALSE(replay.start(saved).has_value());
+  const std::vector<std::string> window_answers = answers(run.t.console(), session_lines);
+  EXPECT_EQ(answers(replay.console(), {}), window_answers);
+  const std::vector<std::string> session_answers(window_answers.end() - 10, window_answers.end());
+  EXPECT_EQ(session_answers, (std::vector<std::string>{"You played c.", "d", "You played d.", "  N = e", "yes.",
+                                                       "You played c.", "You played d.", "  X = d", "  Y = e",
+                                                       "yes."}));
 }
 
 }  // namespace
