@@ -20,22 +20,12 @@
 #include <vector>
 
 #include "app/main_frame.h"
+#include "tests/gui/window_fixture.h"
 #include "app/quenbel_doc.h"
 #include "app/quenbel_view.h"
 #include "app/window_front_end.h"
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  QCoreApplication::processEvents();
-  return true;
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -57,31 +47,8 @@ std::vector<std::string> answers(const std::string& console, const std::vector<s
   return kept;
 }
 
-class ReplayTest : public ::testing::Test {
+class ReplayTest : public WindowTest {
  protected:
-  void SetUp() override {
-    m_frame = std::make_unique<CMainFrame>(m_fileLineCount, false);
-    m_frame->resize(900, 800);
-    m_frame->show();
-    QCoreApplication::processEvents();
-  }
-
-  void TearDown() override { m_frame.reset(); }
-
-  CQuenbelDoc* doc() const { return m_frame->document(); }
-  CQuenbelView* view() const { return m_frame->view(); }
-  std::string console() const { return doc()->session().console_lines.joined(); }
-
-  bool settle() {
-    return waitUntil([this] { return doc()->run() && doc()->run()->channel().idle(); });
-  }
-
-  void type(const char* line) {
-    QTest::keyClicks(view(), QString::fromLatin1(line));
-    QTest::keyClick(view(), Qt::Key_Return);
-    ASSERT_TRUE(settle());
-  }
-
   // A click on the tour's key whose region has its top-left corner at (x, 246),
   // a little inside it, with the pane scrolled back to its top.
   void clickKey(int x) {
@@ -91,10 +58,6 @@ class ReplayTest : public ::testing::Test {
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(x + 13, 246 + 27) - scroll);
     ASSERT_TRUE(settle());
   }
-
-  int m_fileLineCount = 0;
-  QTemporaryDir m_dir;
-  std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(ReplayTest, TheTerminalRepeatsASavedTourSession) {

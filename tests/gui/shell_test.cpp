@@ -26,6 +26,7 @@
 
 #include "app/dialogs.h"
 #include "app/main_frame.h"
+#include "tests/gui/window_fixture.h"
 #include "app/quenbel_app.h"
 #include "app/quenbel_doc.h"
 #include "app/quenbel_view.h"
@@ -33,44 +34,10 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  QCoreApplication::processEvents();
-  return true;
-}
-
 const QRgb WHITE = qRgb(255, 255, 255);
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public WindowTest {
  protected:
-  void SetUp() override {
-    m_frame = std::make_unique<CMainFrame>(m_fileLineCount, false);
-    m_frame->resize(900, 800);
-    m_frame->show();
-    QCoreApplication::processEvents();
-  }
-
-  void TearDown() override { m_frame.reset(); }
-
-  CQuenbelDoc* doc() const { return m_frame->document(); }
-  CQuenbelView* view() const { return m_frame->view(); }
-  std::string console() const { return doc()->session().console_lines.joined(); }
-
-  bool settle() {
-    return waitUntil([this] { return doc()->run() && doc()->run()->channel().idle(); });
-  }
-
-  void type(const char* line) {
-    QTest::keyClicks(view(), QString::fromLatin1(line));
-    QTest::keyClick(view(), Qt::Key_Return);
-    ASSERT_TRUE(settle());
-  }
-
   // Places the grid editor at (300, 300) and commits it untouched.
   void commitGrid() {
     QWidget* pane = view()->viewport();
@@ -84,15 +51,6 @@ class ShellTest : public ::testing::Test {
     QTest::mouseRelease(pane, Qt::RightButton, {}, at);
     ASSERT_TRUE(settle());
   }
-
-  QImage paint() {
-    QCoreApplication::processEvents();
-    return view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  }
-
-  int m_fileLineCount = 0;
-  QTemporaryDir m_dir;
-  std::unique_ptr<CMainFrame> m_frame;
 };
 
 // --- The welcome screen -----------------------------------------------------
@@ -102,23 +60,13 @@ struct WelcomeText {
   const char* text;
 };
 
-// The font of the console rows, as the view sets it up.
-QFont consoleFont() {
-  QFont font(QStringLiteral("Courier New"));
-  font.setPixelSize(20);
-  font.setStyleHint(QFont::TypeWriter);
-  font.setFixedPitch(true);
-  font.setWeight(QFont::Normal);
-  return font;
-}
-
 // The welcome texts alone on white, as the pane would show them with nothing
 // else painted.
-QImage textsAlone(QSize size, const std::vector<WelcomeText>& texts) {
-  QImage image(size, QImage::Format_RGB32);
+QImage textsAlone(const QImage& painted, const QFont& font, const std::vector<WelcomeText>& texts) {
+  QImage image(painted.size(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(painted.devicePixelRatio());
   image.fill(WHITE);
   QPainter painter(&image);
-  const QFont font = consoleFont();
   painter.setFont(font);
   painter.setPen(QPen(Qt::black, 0));
   for (const WelcomeText& t : texts) painter.drawText(0, t.top + QFontMetrics(font).ascent(), QString::fromUtf8(t.text));
@@ -133,9 +81,11 @@ bool onDiagonal(int x, int y) { return std::abs(x + y - 64) <= 1; }
 // inkOnly, only the pixels that carry the texts' ink count.
 std::vector<QPoint> differences(const QImage& painted, const QImage& alone, const QRect& area, bool inkOnly) {
   std::vector<QPoint> found;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) {
-      if (onDiagonal(x, y) || (inkOnly && alone.pixel(x, y) == WHITE)) continue;
+  const QRect pixels = devicePixels(painted, area);
+  const qreal ratio = painted.devicePixelRatio();
+  for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+    for (int x = pixels.left(); x <= pixels.right(); ++x) {
+      if (onDiagonal(qFloor(x / ratio), qFloor(y / ratio)) || (inkOnly && alone.pixel(x, y) == WHITE)) continue;
       if (painted.pixel(x, y) != alone.pixel(x, y)) found.emplace_back(x, y);
     }
   return found;
@@ -152,7 +102,6 @@ std::string describe(const std::vector<QPoint>& points) {
 // pixel over the picture's columns and under the logo is as it would be with
 // the texts alone.
 TEST_F(ShellTest, WelcomeTextsStandOnWhiteAndWhole) {
-  ASSERT_EQ(QFontMetrics(consoleFont()).height(), view()->charHeight()) << "the view's font changed";
   struct Case {
     const char* name;
     bool output;
@@ -174,10 +123,10 @@ TEST_F(ShellTest, WelcomeTextsStandOnWhiteAndWhole) {
       view()->refresh();
     }
     const QImage painted = paint();
-    const QImage alone = textsAlone(painted.size(), c.texts);
+    const QImage alone = textsAlone(painted, view()->consoleFont(), c.texts);
     const QRect picture(32, 32, 100, 200);
     for (const WelcomeText& t : c.texts) {
-      const QRect row(0, t.top, painted.width(), view()->charHeight());
+      const QRect row(0, t.top, view()->viewport()->width(), view()->charHeight());
       EXPECT_EQ(describe(differences(painted, alone, row & picture, false)), "none") << "picture under " << t.text;
       EXPECT_EQ(describe(differences(painted, alone, row & QRect(0, 0, 32, 32), true)), "none") << "logo over " << t.text;
     }
