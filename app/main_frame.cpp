@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "app/console_focus.h"
+#include "app/console_status.h"
 #include "app/dialogs.h"
 #include "app/quenbel_doc.h"
 #include "app/quenbel_view.h"
@@ -45,6 +46,8 @@ CMainFrame::CMainFrame(int& fileLineCount, bool trace, QWidget* parent)
   resize(800, 600);
   m_view->setFocus();
   keepKeyboardOnConsole(this, m_view);
+  auto* status = new ConsoleStatus(m_doc, m_view, statusBar(), this);
+  status->connectEditActions(m_copyAction, m_pasteAction, m_viewMenu);
 }
 
 void CMainFrame::createActions() {

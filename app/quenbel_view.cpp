@@ -3,6 +3,8 @@
 // touches interpreter state: it reads the session's lists and offers events.
 #include "app/quenbel_view.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 
+#include "app/console_rows.h"
 #include "app/pixel_art.h"
 #include "app/quenbel_doc.h"
 #include "graphics/render/render_drawing.h"
@@ -21,57 +24,7 @@
 
 namespace {
 
-constexpr std::size_t ROW_BUFFER_SIZE = 1024;
-constexpr std::size_t INPUT_LINE_MAX = 1022;
 constexpr int EXTENT_ROW = 24;
-
-// A console row as painted: tabs become 8 spaces, line feeds are dropped,
-// every other byte stays; the row is cut where its buffer would overflow.
-QString displayRow(const std::string& text) {
-  std::string row;
-  for (char c : text) {
-    if (c == '\n') continue;
-    const std::size_t add = c == '\t' ? 8 : 1;
-    if (row.size() + add >= ROW_BUFFER_SIZE) break;
-    row.append(add, c == '\t' ? ' ' : c);
-  }
-  return QString::fromStdString(kvl::cp932_to_utf8(row));
-}
-
-// The columns a console row takes as painted: a byte is one column, so a
-// double-byte character counts two, which is about its width in the font.
-int displayColumns(const std::string& text) {
-  std::size_t columns = 0;
-  for (char c : text) {
-    if (c == '\n') continue;
-    const std::size_t add = c == '\t' ? 8 : 1;
-    if (columns + add >= ROW_BUFFER_SIZE) break;
-    columns += add;
-  }
-  return static_cast<int>(columns);
-}
-
-// Offset of the last character of a code page 932 text (a double-byte
-// character counts as one).
-std::size_t lastCharacterStart(const std::string& text) {
-  std::size_t i = 0, last = 0;
-  while (i < text.size()) {
-    last = i;
-    i += kvl::is_cp932_lead_byte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-  }
-  return last;
-}
-
-// The longest prefix of at most max bytes that does not split a character.
-std::string cutAtCharacter(const std::string& text, std::size_t max) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t step = kvl::is_cp932_lead_byte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-    if (i + step > max) break;
-    i += step;
-  }
-  return text.substr(0, std::min(i, text.size()));
-}
 
 }  // namespace
 
@@ -119,7 +72,7 @@ void CQuenbelView::scrollToPosition(int x, int y) {
 
 void CQuenbelView::resetForProgram() {
   m_firstInputPending = true;
-  m_commitKept = false;
+  m_waitingLines.clear();
   updateScrollExtent();
   viewport()->update();
 }
@@ -150,17 +103,18 @@ void CQuenbelView::followOutput() {
 // Scrolls the least that shows the whole input row and the input cursor.
 void CQuenbelView::showInputLine() {
   updateScrollExtent();
-  const int top = rowPitch() * static_cast<int>(m_rows.size());
+  const int top = inputRowTop();
   const int bottom = top + rowPitch() + rowPitch();
   QScrollBar* bar = verticalScrollBar();
   const int page = viewport()->height();
   if (top < bar->value()) bar->setValue(top);
   else if (bottom > bar->value() + page) bar->setValue(bottom - page);
-  const int caret = inputWidth(QFontMetrics(m_font)) + m_charHeight + 9;
+  const int caret = caretX();
+  const int boxRight = caret + m_charHeight + 6;
   QScrollBar* across = horizontalScrollBar();
   const int width = viewport()->width();
-  if (caret - m_charHeight - 9 < across->value()) across->setValue(std::max(0, caret - width));
-  else if (caret > across->value() + width) across->setValue(caret - width);
+  if (caret < across->value()) across->setValue(std::max(0, boxRight - width));
+  else if (boxRight > across->value() + width) across->setValue(boxRight - width);
 }
 
 void CQuenbelView::resizeEvent(QResizeEvent* event) {
@@ -185,7 +139,7 @@ void CQuenbelView::catchUpRows() {
 // The text starts 3 pixels in; the input cursor box follows the typed text.
 int CQuenbelView::contentWidth() {
   catchUpRows();
-  const int input = inputWidth(QFontMetrics(m_font)) + m_charHeight + 9;
+  const int input = QFontMetrics(m_font).horizontalAdvance(displayRow(m_line.text())) + m_charHeight + 9;
   const kvl::DrawStore& drawing = m_doc->session().drawing;
   const kvl::PixelBox bounds = kvl::drawing_bounds(drawing.items(), drawing.staffs());
   const long long drawingRight = bounds.empty() ? 0 : std::min<long long>(bounds.right, kvl::RENDER_COORDINATE_LIMIT);
@@ -212,9 +166,8 @@ void CQuenbelView::paintContents(QPainter& painter, const QRect& logicalArea) {
   painter.setPen(QPen(Qt::black, 0));
   painter.drawLine(64, 0, 0, 64);
 
-  const kvl::DrawStore& drawing = m_doc->session().drawing;
-  const std::vector<kvl::DrawItem> items = drawing.items();
-  const std::vector<kvl::Point> staffs = drawing.staffs();
+  const std::vector<kvl::DrawItem> items = shownItems();
+  const std::vector<kvl::Point> staffs = m_doc->session().drawing.staffs();
   const kvl::PixelBox shown{logicalArea.left(), logicalArea.top(),
                             static_cast<long long>(logicalArea.left()) + logicalArea.width(),
                             static_cast<long long>(logicalArea.top()) + logicalArea.height()};
@@ -222,12 +175,42 @@ void CQuenbelView::paintContents(QPainter& painter, const QRect& logicalArea) {
   painter.restore();
 }
 
+// The drawing items after the last View > Clear.
+std::vector<kvl::DrawItem> CQuenbelView::shownItems() const {
+  std::vector<kvl::DrawItem> items = m_doc->session().drawing.items();
+  items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min(m_firstShownItem, items.size())));
+  return items;
+}
+
+// Hides the console rows and drawings there are now; what was recorded and
+// what the interpreter holds stay as they are.
+void CQuenbelView::clearView() {
+  catchUpRows();
+  m_firstShownRow = m_rows.size();
+  m_firstShownItem = m_doc->session().drawing.items().size();
+  clearSelection();
+  updateScrollExtent();
+  verticalScrollBar()->setValue(0);
+  viewport()->update();
+}
+
+int CQuenbelView::rowTop(std::size_t row) const {
+  return rowPitch() * (static_cast<int>(row) - static_cast<int>(m_firstShownRow));
+}
+
+// Below the console rows and the lines waiting for the interpreter.
+int CQuenbelView::inputRowTop() const { return rowTop(m_rows.size() + m_waitingLines.size()); }
+
+int CQuenbelView::caretX() const {
+  return 3 + QFontMetrics(m_font).horizontalAdvance(displayRow(m_line.text().substr(0, m_line.caret())));
+}
+
 int CQuenbelView::contentHeight() {
   catchUpRows();
-  const kvl::DrawStore& drawing = m_doc->session().drawing;
-  const kvl::PixelBox bounds = kvl::drawing_bounds(drawing.items(), drawing.staffs());
+  const std::vector<kvl::DrawItem> items = shownItems();
+  const kvl::PixelBox bounds = kvl::drawing_bounds(items, m_doc->session().drawing.staffs());
   const long long drawingBottom = bounds.empty() ? 0 : std::min<long long>(bounds.bottom, kvl::RENDER_COORDINATE_LIMIT);
-  const long long rowsBottom = static_cast<long long>(m_rows.size() + 1) * rowPitch();
+  const long long rowsBottom = static_cast<long long>(inputRowTop()) + rowPitch();
   return static_cast<int>(std::max({rowsBottom, drawingBottom, 64LL}));
 }
 
@@ -244,26 +227,33 @@ void CQuenbelView::paintWelcome(QPainter& painter) {
   }
 }
 
-int CQuenbelView::inputWidth(const QFontMetrics& metrics) const {
-  return metrics.horizontalAdvance(displayRow(m_input));
-}
-
 void CQuenbelView::paintConsole(QPainter& painter, const QRect& logicalArea) {
   catchUpRows();
   const QFontMetrics metrics(m_font);
   const int pitch = rowPitch();
-  const int rows = static_cast<int>(m_rows.size());
-  const int firstRow = std::clamp(logicalArea.top() / pitch, 0, rows);
-  const int lastRow = std::clamp(logicalArea.bottom() / pitch + 1, 0, rows);
-  for (int row = firstRow; row < lastRow; ++row)
-    painter.drawText(3, pitch * row + metrics.ascent(), displayRow(m_rows[row]->text));
-  m_paintLineIndex = rows;
+  const std::size_t rows = m_rows.size();
+  const std::size_t firstRow = std::min(rows, m_firstShownRow + std::max(0, logicalArea.top() / pitch));
+  const std::size_t lastRow = std::min(rows, m_firstShownRow + std::max(0, logicalArea.bottom() / pitch + 1));
+  for (std::size_t row = firstRow; row < lastRow; ++row) {
+    const QString text = displayRow(m_rows[row]->text);
+    paintSelection(painter, row, text);
+    painter.drawText(3, rowTop(row) + metrics.ascent(), text);
+  }
+  m_paintLineIndex = static_cast<int>(rows);
 
-  const int inputTop = pitch * rows;
-  painter.drawText(3, inputTop + metrics.ascent(), displayRow(m_input));
+  // Lines entered while a query runs wait in grey until the interpreter takes them.
+  painter.setPen(QPen(Qt::gray, 0));
+  for (std::size_t i = 0; i < m_waitingLines.size(); ++i)
+    painter.drawText(3, rowTop(rows + i) + metrics.ascent(), displayRow(m_waitingLines[i]));
+  painter.setPen(QPen(Qt::black, 0));
+
+  const int inputTop = inputRowTop();
   kvl::InterpreterRun* run = m_doc->run();
-  if (run && m_doc->channel().waiting()) {
-    const int x = inputWidth(metrics);
+  const bool waiting = run && m_doc->channel().waiting();
+  if (run && !waiting) painter.fillRect(QRect(0, inputTop, std::max(logicalArea.right() + 1, 0), pitch), QColor(240, 240, 240));
+  painter.drawText(3, inputTop + metrics.ascent(), displayRow(m_line.text()));
+  if (waiting) {
+    const int x = caretX() - 3;
     const QPoint box[] = {{x + 3, inputTop},
                           {x + 3, inputTop + m_charHeight + 6},
                           {x + m_charHeight + 6, inputTop + m_charHeight + 6},
@@ -274,98 +264,6 @@ void CQuenbelView::paintConsole(QPainter& painter, const QRect& logicalArea) {
 }
 
 bool CQuenbelView::focusNextPrevChild(bool) { return false; }
-
-void CQuenbelView::keyPressEvent(QKeyEvent* event) {
-  kvl::InterpreterRun* run = m_doc->run();
-  if (!run) {
-    QAbstractScrollArea::keyPressEvent(event);
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    // While the interpreter waits there is no query to abandon.
-    if (!m_doc->channel().waiting()) run->interrupt();
-    return;
-  }
-  if (event->key() == Qt::Key_End || event->key() == Qt::Key_Home) {
-    const bool home = event->key() == Qt::Key_Home;
-    if (home && !(event->modifiers() & Qt::ControlModifier)) return;
-    updateScrollExtent();
-    verticalScrollBar()->setValue(home ? 0 : verticalScrollBar()->maximum());
-    horizontalScrollBar()->setValue(0);
-    return;
-  }
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  const bool backspace = event->key() == Qt::Key_Backspace;
-  // Only keys that type a character count; scrolling and modifier keys stay with the scroll area.
-  if (!enter && !backspace && event->text().isEmpty()) {
-    QAbstractScrollArea::keyPressEvent(event);
-    return;
-  }
-  showInputLine();
-  // A line Enter could not hand over yet stays as it is until the interpreter takes it.
-  if (m_commitKept) return;
-  if (m_doc->session().type_ahead.type_into(m_input)) {
-    if (!m_input.empty() && m_input.back() == '\n') m_input.pop_back();
-    commitLine();
-    return;
-  }
-  if (enter) {
-    commitLine();
-  } else if (backspace) {
-    if (!m_input.empty()) m_input.erase(lastCharacterStart(m_input));
-    viewport()->update();
-  } else {
-    appendTyped(event->text());
-  }
-}
-
-void CQuenbelView::appendTyped(const QString& text) {
-  QString kept;
-  for (QChar c : text)
-    if (c == u'\t' || (c.unicode() >= 0x20 && c.unicode() != 0x7f)) kept.append(c);
-  if (kept.isEmpty()) return;
-  const std::string bytes = kvl::utf8_to_cp932(kept.toStdString());
-  if (m_input.size() + bytes.size() > INPUT_LINE_MAX) return;
-  m_input += bytes;
-  showInputLine();
-  viewport()->update();
-}
-
-void CQuenbelView::inputMethodEvent(QInputMethodEvent* event) {
-  if (m_doc->run() && !m_commitKept && !event->commitString().isEmpty()) appendTyped(event->commitString());
-  event->accept();
-}
-
-QVariant CQuenbelView::inputMethodQuery(Qt::InputMethodQuery query) const {
-  if (query == Qt::ImCursorRectangle) {
-    const int x = QFontMetrics(m_font).horizontalAdvance(displayRow(m_input)) + 3;
-    const QPoint scroll = scrollPosition();
-    return QRect(x - scroll.x(), rowPitch() * m_paintLineIndex - scroll.y(), 1, m_charHeight);
-  }
-  if (query == Qt::ImEnabled) return true;
-  return QAbstractScrollArea::inputMethodQuery(query);
-}
-
-void CQuenbelView::commitLine() {
-  m_commitKept = true;
-  offerKeptLine();
-}
-
-// Hands the kept line over once the interpreter waits for one; called after
-// Enter and again at every wake-up from the interpreter thread.
-void CQuenbelView::offerKeptLine() {
-  kvl::InterpreterRun* run = m_doc->run();
-  if (!m_commitKept || !run) return;
-  const std::string line = cutAtCharacter(m_input, kvl::LINE_CHARS_MAX);
-  if (!m_doc->channel().offer_line(line, m_firstInputPending)) return;
-  m_firstInputPending = false;
-  m_commitKept = false;
-  m_doc->session().outputLineCount.fetch_add(1, std::memory_order_relaxed);
-  m_input.clear();
-  ++m_paintLineIndex;
-  showInputLine();
-  viewport()->update();
-}
 
 // A click that takes the keyboard back from elsewhere in the window (the menu
 // bar) does only that; Qt moves the focus before the press arrives.
@@ -379,8 +277,22 @@ void CQuenbelView::mousePressEvent(QMouseEvent* event) {
     m_focusTakenByClick = false;
     return;
   }
+  const QPoint content = event->position().toPoint() + scrollPosition();
   if (event->button() == Qt::RightButton) m_rightHeld = true;
-  if (event->button() == Qt::LeftButton) handleLeftDown(event->position().toPoint());
+  if (event->button() == Qt::MiddleButton) {
+    const QClipboard* clipboard = QApplication::clipboard();
+    pasteText(clipboard->text(clipboard->supportsSelection() ? QClipboard::Selection : QClipboard::Clipboard));
+  }
+  // Shift with the left button selects console text; a plain click is the program's.
+  if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier) && !m_grid.shown()) {
+    startSelection(content);
+  } else if (event->button() == Qt::LeftButton) {
+    if (hasSelection()) {
+      clearSelection();
+      viewport()->update();
+    }
+    handleLeftDown(event->position().toPoint());
+  }
   setFocus();
 }
 
@@ -419,6 +331,11 @@ void CQuenbelView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) m_rightHeld = false;
   if (event->button() != Qt::LeftButton) return;
   m_leftHeld = false;
+  if (m_selecting) {
+    m_selecting = false;
+    if (QApplication::clipboard()->supportsSelection())
+      QApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+  }
   if (m_grid.placing()) {
     m_grid.endPlacing();
     updateScrollExtent();
@@ -428,7 +345,9 @@ void CQuenbelView::mouseReleaseEvent(QMouseEvent* event) {
 
 void CQuenbelView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint content = event->position().toPoint() + scrollPosition();
-  if (m_grid.placing()) {
+  if (m_selecting) {
+    extendSelection(content);
+  } else if (m_grid.placing()) {
     m_grid.dragTo(content);
     viewport()->update();
   } else if (m_grid.shown() && m_leftHeld) {

@@ -8,11 +8,17 @@
 #include <QPoint>
 #include <QTimer>
 
+#include <cstddef>
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/grid_editor.h"
+#include "app/input_history.h"
+#include "app/input_line.h"
 #include "console/line_list.h"
+#include "graphics/draw_store.h"
 
 class CQuenbelDoc;
 
@@ -33,12 +39,23 @@ class CQuenbelView : public QAbstractScrollArea {
   const QFont& consoleFont() const { return m_font; }
   int rowPitch() const { return m_charHeight + 5; }
   QPoint scrollPosition() const;
-  // The typed text not yet handed over, in code page 932.
-  const std::string& inputLine() const { return m_input; }
+  // The typed text not yet handed over, in code page 932, and its caret.
+  const std::string& inputLine() const { return m_line.text(); }
+  std::size_t inputCaret() const { return m_line.caret(); }
+  // Lines entered and not yet taken by the interpreter, oldest first.
+  const std::deque<std::string>& waitingLines() const { return m_waitingLines; }
+  bool hasSelection() const;
+  QString selectedText();
 
  public slots:
   void scrollToPosition(int x, int y);
   void refresh();
+  void copySelection();
+  void paste();
+  void clearView();
+
+ signals:
+  void selectionChanged(bool hasSelection);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -54,10 +71,28 @@ class CQuenbelView : public QAbstractScrollArea {
   bool focusNextPrevChild(bool next) override;
 
  private:
+  // A place between two characters of a console row, as painted.
+  struct ConsolePlace {
+    std::size_t row = 0;
+    int index = 0;
+  };
+
   void resetForProgram();
   void offerKeptLine();
-  void commitLine();
-  void appendTyped(const QString& text);
+  void commitLine(bool typed);
+  bool editKey(QKeyEvent* event);
+  void insertTyped(const QString& text);
+  void pasteText(const QString& text);
+  ConsolePlace placeAt(QPoint content);
+  void startSelection(QPoint content);
+  void extendSelection(QPoint content);
+  void clearSelection();
+  std::pair<ConsolePlace, ConsolePlace> orderedSelection() const;
+  void paintSelection(QPainter& painter, std::size_t row, const QString& text);
+  std::vector<kvl::DrawItem> shownItems() const;
+  int rowTop(std::size_t row) const;
+  int inputRowTop() const;
+  int caretX() const;
   void handleLeftDown(QPoint client);
   void commitGrid();
   void sendTick();
@@ -69,7 +104,6 @@ class CQuenbelView : public QAbstractScrollArea {
 
   void paintWelcome(QPainter& painter);
   void paintConsole(QPainter& painter, const QRect& logicalArea);
-  int inputWidth(const QFontMetrics& metrics) const;
 
   CQuenbelDoc* m_doc;
   QFont m_font;
@@ -80,9 +114,17 @@ class CQuenbelView : public QAbstractScrollArea {
   int m_paintLineIndex = 0;                     // row of the input line at the last paint
   int m_widestRow = 0;                          // widest of m_rows as painted, in columns
 
-  std::string m_input;            // typed line, code page 932, without line end
-  bool m_commitKept = false;      // Enter was pressed while the interpreter was busy
+  std::size_t m_firstShownRow = 0;              // rows and drawing items before these are cleared from view
+  std::size_t m_firstShownItem = 0;
+
+  InputLine m_line;
+  InputHistory m_history{InputHistory::defaultPath()};
+  std::deque<std::string> m_waitingLines;  // entered, not yet taken by the interpreter
   bool m_firstInputPending = false;
+
+  ConsolePlace m_selectionAnchor;
+  ConsolePlace m_selectionEnd;
+  bool m_selecting = false;
 
   bool m_focusTakenByClick = false;  // the next press only brought the keyboard back
   bool m_leftHeld = false;

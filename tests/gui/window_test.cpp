@@ -370,13 +370,13 @@ TEST_F(Scrolling, TheExtentEndsJustBelowTheInputLine) {
   EXPECT_LE(end, inputBottom + 2 * view()->rowPitch());
 }
 
-TEST_F(Scrolling, EndAndCtrlEndGoToTheEndCtrlHomeToTheTop) {
-  for (QKeyCombination key : {QKeyCombination(Qt::Key_End), QKeyCombination(Qt::ControlModifier, Qt::Key_End)}) {
-    down()->setValue(0);
-    QTest::keyClick(view(), key.key(), key.keyboardModifiers());
-    EXPECT_EQ(down()->value(), down()->maximum());
-    EXPECT_TRUE(inputShown());
-  }
+TEST_F(Scrolling, EndShowsTheInputLineCtrlEndGoesToTheEndCtrlHomeToTheTop) {
+  QTest::keyClick(view(), Qt::Key_End);
+  EXPECT_TRUE(inputShown());
+  down()->setValue(0);
+  QTest::keyClick(view(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(down()->value(), down()->maximum());
+  EXPECT_TRUE(inputShown());
   QTest::keyClick(view(), Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(down()->value(), 0);
 }
@@ -671,6 +671,9 @@ TEST_F(WindowTest, TheTimerRunsTheIntervalClauses) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QStandardPaths::setTestModeEnabled(true);
+  // The typed-line history goes to a folder of this run, not the user's.
+  QTemporaryDir state;
+  qputenv("XDG_STATE_HOME", state.path().toUtf8());
   QApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
