@@ -8,6 +8,7 @@
 
 #include "app/quenbel_doc.h"
 #include "app/quenbel_view.h"
+#include "app/window_settings.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ ConsoleStatus::ConsoleStatus(CQuenbelDoc* doc, CQuenbelView* view, QStatusBar* b
   m_poll.start(POLL_MS);
 }
 
-void ConsoleStatus::connectEditActions(QAction* copy, QAction* paste, QMenu* viewMenu) {
+void ConsoleStatus::addConsoleActions(QAction* copy, QAction* paste, QMenu* viewMenu) {
   connect(copy, &QAction::triggered, m_view, &CQuenbelView::copySelection);
   connect(m_view, &CQuenbelView::selectionChanged, copy, &QAction::setEnabled);
   connect(paste, &QAction::triggered, m_view, &CQuenbelView::paste);
@@ -33,6 +34,23 @@ void ConsoleStatus::connectEditActions(QAction* copy, QAction* paste, QMenu* vie
   connect(m_doc, &CQuenbelDoc::programOpened, paste, updatePaste);
 
   viewMenu->addSeparator();
+  const struct {
+    const char* text;
+    QList<QKeySequence> keys;
+    void (CQuenbelView::*act)();
+  } zooms[] = {{"拡大(&I)", {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, &CQuenbelView::zoomIn},
+               {"縮小(&O)", {QKeySequence::ZoomOut}, &CQuenbelView::zoomOut},
+               {"実際のサイズ(&A)", {QKeySequence(Qt::CTRL | Qt::Key_0)}, &CQuenbelView::zoomActualSize}};
+  for (const auto& zoom : zooms) {
+    auto* action = new QAction(QString::fromUtf8(zoom.text), viewMenu);
+    action->setShortcuts(zoom.keys);
+    connect(action, &QAction::triggered, m_view, zoom.act);
+    viewMenu->addAction(action);
+    m_view->addAction(action);
+  }
+  m_view->setZoom(window_settings::zoom());
+  connect(m_view, &CQuenbelView::zoomChanged, this, [](double zoom) { window_settings::setZoom(zoom); });
+
   auto* clear = new QAction(QStringLiteral("クリア(&L)"), viewMenu);
   clear->setShortcut(Qt::CTRL | Qt::Key_L);
   clear->setStatusTip(QStringLiteral("コンソールと図の表示を消します (保存される内容は残ります)"));

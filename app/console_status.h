@@ -1,6 +1,7 @@
 // What the frame shows and offers about the console: Edit > Copy and Paste
-// enabled when they can act, View > Clear, and in the status bar, while a
-// query runs for more than a second, its running time and how to interrupt it.
+// enabled when they can act, View > Zoom and Clear, and in the status bar,
+// while a query runs for more than a second, its running time and how to
+// interrupt it.
 #pragma once
 
 #include <QElapsedTimer>
@@ -19,8 +20,9 @@ class ConsoleStatus : public QObject {
  public:
   ConsoleStatus(CQuenbelDoc* doc, CQuenbelView* view, QStatusBar* bar, QObject* parent);
 
-  // Copy and Paste act on the console; Clear joins the View menu.
-  void connectEditActions(QAction* copy, QAction* paste, QMenu* viewMenu);
+  // Copy and Paste act on the console; the zoom steps and Clear join the
+  // View menu, and the zoom of the last run comes back.
+  void addConsoleActions(QAction* copy, QAction* paste, QMenu* viewMenu);
 
  private:
   void updateBusy();

@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -29,7 +28,6 @@
 
 namespace {
 
-const QString RECENT_FILES_KEY = QStringLiteral("recentFileList");
 constexpr double SCREEN_DPI = 96.0;
 
 }  // namespace
@@ -44,10 +42,11 @@ CMainFrame::CMainFrame(int& fileLineCount, bool trace, QWidget* parent)
   updateRecentFileActions();
   updateTitle();
   resize(800, 600);
+  restoreGeometry(window_settings::geometry());
   m_view->setFocus();
   keepKeyboardOnConsole(this, m_view);
   auto* status = new ConsoleStatus(m_doc, m_view, statusBar(), this);
-  status->connectEditActions(m_copyAction, m_pasteAction, m_viewMenu);
+  status->addConsoleActions(m_copyAction, m_pasteAction, m_viewMenu);
 }
 
 void CMainFrame::createActions() {
@@ -218,25 +217,29 @@ bool CMainFrame::writeFile(const QString& path) {
 }
 
 void CMainFrame::rememberRecentFile(const QString& path) {
-  QSettings settings;
-  QStringList files = settings.value(RECENT_FILES_KEY).toStringList();
+  QStringList files = window_settings::recentFiles();
   const QString absolute = QFileInfo(path).absoluteFilePath();
   files.removeAll(absolute);
   files.prepend(absolute);
-  while (files.size() > RECENT_FILE_COUNT) files.removeLast();
-  settings.setValue(RECENT_FILES_KEY, files);
+  window_settings::setRecentFiles(files);
   updateRecentFileActions();
 }
 
+// A file's name, with its folder when another recent file has the same name.
 void CMainFrame::updateRecentFileActions() {
-  const QStringList files = QSettings().value(RECENT_FILES_KEY).toStringList();
-  for (int i = 0; i < RECENT_FILE_COUNT; ++i) {
+  const QStringList files = window_settings::recentFiles();
+  for (int i = 0; i < window_settings::RECENT_FILE_COUNT; ++i) {
     QAction* action = m_recentActions[i];
     action->setVisible(i < files.size());
-    if (i < files.size()) {
-      action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(files[i]).fileName()));
-      action->setData(files[i]);
-    }
+    if (i >= files.size()) continue;
+    const QFileInfo file(files[i]);
+    const bool shared = std::count_if(files.begin(), files.end(), [&](const QString& other) {
+                          return QFileInfo(other).fileName() == file.fileName();
+                        }) > 1;
+    const QString shown = shared ? QStringLiteral("%1 (%2)").arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()))
+                                 : file.fileName();
+    action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+    action->setData(files[i]);
   }
   m_recentPlaceholder->setVisible(files.isEmpty());
 }
@@ -291,6 +294,7 @@ void CMainFrame::runWizard() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  window_settings::setGeometry(saveGeometry());
   m_doc->closeRun();
   event->accept();
 }

@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include "app/window_settings.h"
+
 class QAction;
 class QMenu;
 class QToolBar;
@@ -17,7 +19,6 @@ class CMainFrame : public QMainWindow {
   Q_OBJECT
 
  public:
-  static constexpr int RECENT_FILE_COUNT = 4;
 
   CMainFrame(int& fileLineCount, bool trace, QWidget* parent = nullptr);
 
@@ -76,7 +77,7 @@ class CMainFrame : public QMainWindow {
   QAction* m_wizardAction = nullptr;
   QAction* m_demoAction = nullptr;
   QAction* m_recentPlaceholder = nullptr;
-  std::array<QAction*, RECENT_FILE_COUNT> m_recentActions{};
+  std::array<QAction*, window_settings::RECENT_FILE_COUNT> m_recentActions{};
   QMenu* m_viewMenu = nullptr;
   QToolBar* m_toolBar = nullptr;
 };

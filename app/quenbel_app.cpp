@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/main_frame.h"
+#include "app/window_settings.h"
 #include "app/quenbel_doc.h"
 
 namespace {
@@ -40,6 +41,8 @@ QCommandLineOption CQuenbelApp::describeOptions(QCommandLineParser& parser) {
   parser.addVersionOption();
   const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Write the engine's trace to standard error."));
   parser.addOption(trace);
+  parser.addOption(QCommandLineOption(QStringLiteral("reset-settings"),
+                                      QStringLiteral("Forget the stored window size, zoom and recent files.")));
   parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Program file to open."), QStringLiteral("[file]"));
   return trace;
 }
@@ -76,6 +79,7 @@ int CQuenbelApp::run() {
     return 2;
   }
 
+  if (parser.isSet(QStringLiteral("reset-settings"))) window_settings::reset();
   m_mainFrame = std::make_unique<CMainFrame>(m_fileLineCount, parser.isSet(trace));
   connect(m_mainFrame->document(), &CQuenbelDoc::runEnded, this, [](int status) { QCoreApplication::exit(status); });
   m_mainFrame->show();

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -65,9 +67,57 @@ void CQuenbelView::refresh() {
 
 void CQuenbelView::scrollToPosition(int x, int y) {
   updateScrollExtent();
-  horizontalScrollBar()->setValue(x);
-  verticalScrollBar()->setValue(y);
+  horizontalScrollBar()->setValue(zoomed(x));
+  verticalScrollBar()->setValue(zoomed(y));
   viewport()->update();
+}
+
+int CQuenbelView::zoomed(int content) const { return qRound(content * m_zoom); }
+
+QPoint CQuenbelView::toContent(QPointF client) const {
+  const QPointF content = (client + QPointF(scrollPosition())) / m_zoom;
+  return QPoint(qFloor(content.x()), qFloor(content.y()));
+}
+
+// Text and drawings scale together; the program still sees its own coordinates.
+void CQuenbelView::setZoom(double zoom) {
+  const double clamped = std::clamp(zoom, MIN_ZOOM, MAX_ZOOM);
+  if (qFuzzyCompare(clamped, m_zoom)) return;
+  const QPointF top = QPointF(scrollPosition()) / m_zoom;
+  m_zoom = clamped;
+  updateScrollExtent();
+  horizontalScrollBar()->setValue(qRound(top.x() * m_zoom));
+  verticalScrollBar()->setValue(qRound(top.y() * m_zoom));
+  viewport()->update();
+  emit zoomChanged(m_zoom);
+}
+
+namespace {
+
+constexpr double ZOOM_STEPS[] = {0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0};
+
+}  // namespace
+
+void CQuenbelView::zoomIn() {
+  for (double step : ZOOM_STEPS)
+    if (step > m_zoom + 0.001) return setZoom(step);
+}
+
+void CQuenbelView::zoomOut() {
+  for (auto it = std::rbegin(ZOOM_STEPS); it != std::rend(ZOOM_STEPS); ++it)
+    if (*it < m_zoom - 0.001) return setZoom(*it);
+}
+
+void CQuenbelView::zoomActualSize() { setZoom(1.0); }
+
+void CQuenbelView::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  if (event->angleDelta().y() > 0) zoomIn();
+  else if (event->angleDelta().y() < 0) zoomOut();
+  event->accept();
 }
 
 void CQuenbelView::resetForProgram() {
@@ -82,11 +132,11 @@ void CQuenbelView::resetForProgram() {
 // of every file opened so far. Its width is that of the widest row or drawing.
 void CQuenbelView::updateScrollExtent() {
   const QSize page = viewport()->size();
-  const int height = std::max(m_doc->scrollHeight(), contentHeight() + rowPitch());
+  const int height = zoomed(std::max(m_doc->scrollHeight(), contentHeight() + rowPitch()));
   verticalScrollBar()->setRange(0, std::max(0, height - page.height()));
   verticalScrollBar()->setPageStep(page.height());
   verticalScrollBar()->setSingleStep(EXTENT_ROW);
-  horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - page.width()));
+  horizontalScrollBar()->setRange(0, std::max(0, zoomed(contentWidth()) - page.width()));
   horizontalScrollBar()->setPageStep(page.width());
   horizontalScrollBar()->setSingleStep(EXTENT_ROW);
 }
@@ -103,14 +153,14 @@ void CQuenbelView::followOutput() {
 // Scrolls the least that shows the whole input row and the input cursor.
 void CQuenbelView::showInputLine() {
   updateScrollExtent();
-  const int top = inputRowTop();
-  const int bottom = top + rowPitch() + rowPitch();
+  const int top = zoomed(inputRowTop());
+  const int bottom = zoomed(inputRowTop() + rowPitch() + rowPitch());
   QScrollBar* bar = verticalScrollBar();
   const int page = viewport()->height();
   if (top < bar->value()) bar->setValue(top);
   else if (bottom > bar->value() + page) bar->setValue(bottom - page);
-  const int caret = caretX();
-  const int boxRight = caret + m_charHeight + 6;
+  const int caret = zoomed(caretX());
+  const int boxRight = zoomed(caretX() + m_charHeight + 6);
   QScrollBar* across = horizontalScrollBar();
   const int width = viewport()->width();
   if (caret < across->value()) across->setValue(std::max(0, boxRight - width));
@@ -152,7 +202,9 @@ void CQuenbelView::paintEvent(QPaintEvent*) {
   painter.fillRect(viewport()->rect(), Qt::white);
   const QPoint scroll = scrollPosition();
   painter.translate(-scroll);
-  paintContents(painter, QRect(scroll, viewport()->size()));
+  painter.scale(m_zoom, m_zoom);
+  const QRectF shown(QPointF(scroll) / m_zoom, QSizeF(viewport()->size()) / m_zoom);
+  paintContents(painter, shown.toAlignedRect());
 }
 
 void CQuenbelView::paintContents(QPainter& painter, const QRect& logicalArea) {
@@ -277,7 +329,7 @@ void CQuenbelView::mousePressEvent(QMouseEvent* event) {
     m_focusTakenByClick = false;
     return;
   }
-  const QPoint content = event->position().toPoint() + scrollPosition();
+  const QPoint content = toContent(event->position());
   if (event->button() == Qt::RightButton) m_rightHeld = true;
   if (event->button() == Qt::MiddleButton) {
     const QClipboard* clipboard = QApplication::clipboard();
@@ -291,7 +343,7 @@ void CQuenbelView::mousePressEvent(QMouseEvent* event) {
       clearSelection();
       viewport()->update();
     }
-    handleLeftDown(event->position().toPoint());
+    handleLeftDown(content);
   }
   setFocus();
 }
@@ -299,11 +351,10 @@ void CQuenbelView::mousePressEvent(QMouseEvent* event) {
 // The second press of a quick pair comes as a double click; it is a press like any other.
 void CQuenbelView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
-void CQuenbelView::handleLeftDown(QPoint client) {
+void CQuenbelView::handleLeftDown(QPoint content) {
   kvl::InterpreterRun* run = m_doc->run();
   if (!run || !m_doc->isProgramLoaded() || !m_doc->channel().idle()) return;
   m_leftHeld = true;
-  const QPoint content = client + scrollPosition();
   if (m_grid.shown() && !m_rightHeld) {
     m_grid.paintAt(content);
     viewport()->update();
@@ -344,7 +395,7 @@ void CQuenbelView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CQuenbelView::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint content = event->position().toPoint() + scrollPosition();
+  const QPoint content = toContent(event->position());
   if (m_selecting) {
     extendSelection(content);
   } else if (m_grid.placing()) {

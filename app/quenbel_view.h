@@ -46,6 +46,11 @@ class CQuenbelView : public QAbstractScrollArea {
   const std::deque<std::string>& waitingLines() const { return m_waitingLines; }
   bool hasSelection() const;
   QString selectedText();
+  static constexpr double MIN_ZOOM = 0.5;
+  static constexpr double MAX_ZOOM = 4.0;
+  double zoom() const { return m_zoom; }
+  // The content point under a point of the viewport.
+  QPoint toContent(QPointF client) const;
 
  public slots:
   void scrollToPosition(int x, int y);
@@ -53,9 +58,14 @@ class CQuenbelView : public QAbstractScrollArea {
   void copySelection();
   void paste();
   void clearView();
+  void setZoom(double zoom);
+  void zoomIn();
+  void zoomOut();
+  void zoomActualSize();
 
  signals:
   void selectionChanged(bool hasSelection);
+  void zoomChanged(double zoom);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -68,6 +78,7 @@ class CQuenbelView : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   bool focusNextPrevChild(bool next) override;
 
  private:
@@ -93,7 +104,8 @@ class CQuenbelView : public QAbstractScrollArea {
   int rowTop(std::size_t row) const;
   int inputRowTop() const;
   int caretX() const;
-  void handleLeftDown(QPoint client);
+  void handleLeftDown(QPoint content);
+  int zoomed(int content) const;
   void commitGrid();
   void sendTick();
   void updateScrollExtent();
@@ -130,4 +142,5 @@ class CQuenbelView : public QAbstractScrollArea {
   bool m_leftHeld = false;
   bool m_rightHeld = false;
   GridEditor m_grid;
+  double m_zoom = 1.0;
 };

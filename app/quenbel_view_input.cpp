@@ -135,7 +135,7 @@ void CQuenbelView::inputMethodEvent(QInputMethodEvent* event) {
 QVariant CQuenbelView::inputMethodQuery(Qt::InputMethodQuery query) const {
   if (query == Qt::ImCursorRectangle) {
     const QPoint scroll = scrollPosition();
-    return QRect(caretX() - scroll.x(), inputRowTop() - scroll.y(), 1, m_charHeight);
+    return QRect(zoomed(caretX()) - scroll.x(), zoomed(inputRowTop()) - scroll.y(), 1, zoomed(m_charHeight));
   }
   if (query == Qt::ImEnabled) return true;
   return QAbstractScrollArea::inputMethodQuery(query);

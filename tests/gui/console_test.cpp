@@ -6,12 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
+#include <QSettings>
+#include <QWheelEvent>
 #include <QStatusBar>
 
 #include <string>
 #include <vector>
 
 #include "app/input_history.h"
+#include "app/window_settings.h"
 #include "reader/text_encoding.h"
 #include "tests/gui/window_fixture.h"
 
@@ -252,6 +255,57 @@ TEST_F(ConsoleTest, WhileAQueryRunsTheStatusBarSaysSoAndHowToInterrupt) {
   QTest::keyClick(view(), Qt::Key_Escape);
   ASSERT_TRUE(settle());
   EXPECT_TRUE(waitUntil([this] { return m_frame->statusBar()->currentMessage().isEmpty(); }, 2000));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConsoleTest, ZoomScalesTextAndDrawingsAndClicksKeepTheProgramsCoordinates) {
+  doc()->session().drawing.append_line(100, 200, 110, 210, 1, 1, false);
+  view()->verticalScrollBar()->setValue(0);
+  QTest::keyClick(view(), Qt::Key_Equal, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(view()->zoom(), 1.1);
+  view()->zoomActualSize();
+  QWheelEvent wheel(QPointF(10, 10), view()->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view()->viewport(), &wheel);
+  EXPECT_DOUBLE_EQ(view()->zoom(), 1.1) << "Ctrl+wheel zooms";
+  view()->setZoom(2.0);
+  view()->verticalScrollBar()->setValue(0);
+  view()->horizontalScrollBar()->setValue(0);
+  const QImage image = paint();
+  EXPECT_TRUE(hasInk(image, QRect(200, 400, 20, 1))) << "the box's top edge, twice as far and as long";
+  EXPECT_FALSE(hasInk(image, QRect(101, 201, 8, 8)));
+  QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(205, 421));
+  ASSERT_TRUE(settle());
+  type("?");
+  EXPECT_NE(console().find("102 210 point?"), std::string::npos) << console().substr(console().size() - 200);
+  view()->setZoom(9.0);
+  EXPECT_DOUBLE_EQ(view()->zoom(), CQuenbelView::MAX_ZOOM);
+}
+
+TEST_F(ConsoleTest, SettingsAreRememberedCheckedAndReset) {
+  view()->setZoom(1.5);
+  EXPECT_DOUBLE_EQ(window_settings::zoom(), 1.5) << "the zoom is remembered";
+  for (const QVariant& bad : {QVariant(QStringLiteral("large")), QVariant(99.0), QVariant(-3)}) {
+    QSettings().setValue(QStringLiteral("view/zoom"), bad);
+    const double zoom = window_settings::zoom();
+    EXPECT_GE(zoom, CQuenbelView::MIN_ZOOM);
+    EXPECT_LE(zoom, CQuenbelView::MAX_ZOOM);
+  }
+  QSettings().setValue(QStringLiteral("recentFileList"), QStringList{QString(), QStringLiteral("/a/x.kvl"),
+                                                                       QStringLiteral("/a/x.kvl"), QStringLiteral("/b/x.kvl"),
+                                                                       QStringLiteral("/c/y.kvl"), QStringLiteral("/d/z.kvl"),
+                                                                       QStringLiteral("/e/w.kvl")});
+  EXPECT_EQ(window_settings::recentFiles(),
+            (QStringList{QStringLiteral("/a/x.kvl"), QStringLiteral("/b/x.kvl"), QStringLiteral("/c/y.kvl"),
+                         QStringLiteral("/d/z.kvl")}));
+  QSettings().setValue(QStringLiteral("window/geometry"), 42);
+  EXPECT_TRUE(window_settings::geometry().isEmpty());
+  window_settings::reset();
+  EXPECT_DOUBLE_EQ(window_settings::zoom(), 1.0);
+  EXPECT_TRUE(window_settings::recentFiles().isEmpty());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/main_frame.h"
 #include "app/quenbel_doc.h"
 #include "app/quenbel_view.h"
+#include "app/window_settings.h"
 
 inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
   QElapsedTimer timer;
@@ -60,6 +61,8 @@ inline QRgb pixelAt(const QImage& image, int x, int y) {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Each test starts from the stored settings of a first run.
+    window_settings::reset();
     m_frame = std::make_unique<CMainFrame>(m_fileLineCount, false);
     m_frame->resize(900, 800);
     m_frame->show();
