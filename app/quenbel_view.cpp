@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int EXTENT_ROW = 24;
+const QColor ERROR_COLOUR(200, 0, 0);
 
 }  // namespace
 
@@ -289,7 +290,10 @@ void CQuenbelView::paintConsole(QPainter& painter, const QRect& logicalArea) {
   for (std::size_t row = firstRow; row < lastRow; ++row) {
     const QString text = displayRow(m_rows[row]->text);
     paintSelection(painter, row, text);
+    // Error reports stand out in red; their text is what the interpreter wrote.
+    if (m_rows[row]->error) painter.setPen(QPen(ERROR_COLOUR, 0));
     painter.drawText(3, rowTop(row) + metrics.ascent(), text);
+    if (m_rows[row]->error) painter.setPen(QPen(Qt::black, 0));
   }
   m_paintLineIndex = static_cast<int>(rows);
 

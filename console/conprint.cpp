@@ -31,7 +31,7 @@ std::size_t whole_characters(const char* text, std::size_t n) {
 
 const ConsoleLine& link_line(Interp& I, std::string text) {
   try {
-    return I.session.console_lines.append(std::move(text));
+    return I.session.console_lines.append(std::move(text), I.console.error_reports > 0);
   } catch (const std::bad_alloc&) {
     exhausted(I, nullptr, "Memory allocation error", "Va2v");
   }
@@ -115,8 +115,13 @@ void conprint(Interp& I, const char* format, ...) {
 
 void conprint_message(Interp& I, const char* text) {
   if (I.console.pending_length > 0) conprint(I, "\n");
+  ErrorReport report(I);
   conprint(I, "%s", text);
 }
+
+ErrorReport::ErrorReport(Interp& I) : I_(I) { ++I_.console.error_reports; }
+
+ErrorReport::~ErrorReport() { --I_.console.error_reports; }
 
 void append_console_line(Interp& I, std::string text) {
   I.front_end.console_line_finished(link_line(I, std::move(text)));

@@ -20,6 +20,20 @@ struct ConsoleOutput {
   char pending[PENDING_TEXT_SIZE] = {}; // output not yet ended by a line end
   std::size_t pending_length = 0;       // bytes in pending, before its NUL
   std::size_t continued = 0;            // bytes of the line so far on lines it continued from
+  int error_reports = 0;                // open ErrorReport scopes: lines finished now are marked
+};
+
+// Lines finished while one lives are marked as an error report; the text
+// itself is not changed.
+class ErrorReport {
+ public:
+  explicit ErrorReport(Interp& I);
+  ~ErrorReport();
+  ErrorReport(const ErrorReport&) = delete;
+  ErrorReport& operator=(const ErrorReport&) = delete;
+
+ private:
+  Interp& I_;
 };
 
 void conprint(Interp& I, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -12,9 +12,10 @@ LineList::~LineList() {
   }
 }
 
-const ConsoleLine& LineList::append(std::string text) {
+const ConsoleLine& LineList::append(std::string text, bool error) {
   auto* line = new ConsoleLine;
   line->text = std::move(text);
+  line->error = error;
   std::lock_guard<std::mutex> lock(append_mutex_);
   line->prev = tail_;
   tail_->next.store(line, std::memory_order_release);

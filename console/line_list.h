@@ -13,6 +13,7 @@ struct ConsoleLine {
   std::atomic<ConsoleLine*> next{nullptr}; // following line, null for the last
   ConsoleLine* prev = nullptr;             // preceding node (the sentinel for the first)
   std::string text;                        // the characters, line ends included
+  bool error = false;                      // part of an error report, which the window sets apart
 };
 
 class LineList {
@@ -23,7 +24,7 @@ class LineList {
   LineList& operator=(const LineList&) = delete;
 
   // Links a new line at the tail and returns it.
-  const ConsoleLine& append(std::string text);
+  const ConsoleLine& append(std::string text, bool error = false);
   const ConsoleLine* first() const { return head_.next.load(std::memory_order_acquire); }
   static const ConsoleLine* next(const ConsoleLine& line) {
     return line.next.load(std::memory_order_acquire);

@@ -9,6 +9,7 @@
 namespace kvl {
 
 void syntax_error_report(Interp& I) {
+  ErrorReport report(I);
   ReaderState& r = I.reader;
   conprint(I, ":::::: %s\n", r.line);
   std::string caret(7 + static_cast<std::size_t>(r.pos - r.line), ' ');
@@ -20,8 +21,11 @@ void syntax_error_report(Interp& I) {
 
 void abandon_clause(Interp& I, const char* message) {
   I.reader.error_message = message;
-  conprint(I, "%s", message);
-  syntax_error_report(I);
+  {
+    ErrorReport report(I);
+    conprint(I, "%s", message);
+    syntax_error_report(I);
+  }
   reader_abandon(I);
 }
 

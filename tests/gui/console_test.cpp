@@ -309,3 +309,41 @@ TEST_F(ConsoleTest, SettingsAreRememberedCheckedAndReset) {
 }
 
 }  // namespace
+
+namespace {
+
+bool isRed(QRgb pixel) { return qRed(pixel) > 150 && qGreen(pixel) < 100 && qBlue(pixel) < 100; }
+
+// Rows of the console whose text is painted red.
+std::vector<std::string> redRows(CQuenbelView* view, const QImage& image, const kvl::LineList& lines) {
+  std::vector<std::string> red;
+  const int top = view->verticalScrollBar()->value();
+  int row = 0;
+  for (const kvl::ConsoleLine* line = lines.first(); line; line = kvl::LineList::next(*line), ++row) {
+    const QRect area = devicePixels(image, QRect(0, view->rowPitch() * row - top, 600, view->charHeight()));
+    bool found = false;
+    for (int y = area.top(); y <= area.bottom() && !found; ++y)
+      for (int x = area.left(); x <= area.right() && !found; ++x) found = isRed(image.pixel(x, y));
+    if (found) red.push_back(line->text);
+  }
+  return red;
+}
+
+TEST_F(ConsoleTest, ErrorReportsStandOutInRed) {
+  type("?- p(X.");
+  type("?- p(X).");
+  const QImage image = paint();
+  const std::vector<std::string> red = redRows(view(), image, doc()->session().console_lines);
+  bool report = false;
+  for (const std::string& text : red) report = report || text.rfind(":::::: ?- p(X.", 0) == 0;
+  EXPECT_TRUE(report) << "the report of the line is red";
+  for (const std::string& text : red) {
+    EXPECT_EQ(text.find("X = 1"), std::string::npos) << "an answer is not red";
+    EXPECT_EQ(text.find("?- p(X)."), std::string::npos) << "the echo is not red";
+  }
+  bool caret = false;
+  for (const std::string& text : red) caret = caret || text.find('^') != std::string::npos;
+  EXPECT_TRUE(caret) << "the caret line is red";
+}
+
+}  // namespace

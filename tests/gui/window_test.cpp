@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -671,9 +672,11 @@ TEST_F(WindowTest, TheTimerRunsTheIntervalClauses) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QStandardPaths::setTestModeEnabled(true);
-  // The typed-line history goes to a folder of this run, not the user's.
+  // The typed-line history and the settings go to folders of this run, not
+  // the user's, and test programs running side by side do not share them.
   QTemporaryDir state;
   qputenv("XDG_STATE_HOME", state.path().toUtf8());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, state.path());
   QApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

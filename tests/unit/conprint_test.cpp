@@ -1,6 +1,12 @@
-// conprint: when pending text becomes a console line, and the pending limit.
+// conprint: when pending text becomes a console line, the pending limit, and
+// the marking of error reports.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/conprint.h"
 #include "tests/unit/test_support.h"
 
 namespace kvl {
@@ -105,3 +111,27 @@ TEST(Conprint, AnEchoLineIsLinkedWithoutCountingAsOutput) {
 
 }  // namespace
 }  // namespace kvl
+
+namespace kvl::test {
+namespace {
+
+TEST(Conprint, LinesFinishedInAnErrorReportAreMarkedAndKeepTheirText) {
+  TestInterp t;
+  conprint(t.I, "before ");
+  {
+    ErrorReport report(t.I);
+    conprint(t.I, "half\n");
+    conprint_message(t.I, "interrupted.\n");
+  }
+  conprint(t.I, "after\n");
+  conprint_message(t.I, "Term nested too deeply.\n");
+  std::vector<std::pair<std::string, bool>> lines;
+  for (const ConsoleLine* line = t.session.console_lines.first(); line; line = LineList::next(*line))
+    lines.emplace_back(line->text, line->error);
+  const std::vector<std::pair<std::string, bool>> expected = {
+      {"before half\n", true}, {"interrupted.\n", true}, {"after\n", false}, {"Term nested too deeply.\n", true}};
+  EXPECT_EQ(lines, expected);
+}
+
+}  // namespace
+}  // namespace kvl::test
