@@ -2,6 +2,10 @@
 // window, and the file named on the command line.
 #include "app/quenbel_app.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <cstdio>
 #include <cstring>
 
@@ -22,8 +26,18 @@ void nameApplication() {
 // The desktop file name lets a Wayland session match the window to its menu entry.
 CQuenbelApp::CQuenbelApp(int& argc, char** argv) : QApplication(argc, argv) {
   nameApplication();
+  installDialogTranslations(*this);
   setWindowIcon(applicationIcon());
   setDesktopFileName(QStringLiteral("quenbel"));
+}
+
+void CQuenbelApp::installDialogTranslations(QCoreApplication& application) {
+  auto* translator = new QTranslator(&application);
+  if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    application.installTranslator(translator);
+  else
+    delete translator;
 }
 
 QIcon CQuenbelApp::applicationIcon() {

@@ -21,6 +21,10 @@ class CQuenbelApp : public QApplication {
   // The icon of the window and of the About box, compiled in from app/desktop/icons.
   static QIcon applicationIcon();
 
+  // Qt's own dialogs (file choosers, printing, message box buttons) in
+  // Japanese, as the menus are, when Qt's translations are installed.
+  static void installDialogTranslations(QCoreApplication& application);
+
   // Declares the options; --trace is returned for querying.
   static QCommandLineOption describeOptions(QCommandLineParser& parser);
   // Answers --help and --version without a display; returns only when neither is given.

@@ -281,3 +281,14 @@ TEST_F(ShellTest, AGridCommitShowsItsPositionAndReachesOnlyAContinuedLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file dialogs and other standard dialogs follow the menus' language.
+TEST_F(ShellTest, QtsOwnDialogsSpeakJapanese) {
+  CQuenbelApp::installDialogTranslations(*QCoreApplication::instance());
+  EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+  EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+}  // namespace
