@@ -26,7 +26,6 @@ void nameApplication() {
 // The desktop file name lets a Wayland session match the window to its menu entry.
 CQuenbelApp::CQuenbelApp(int& argc, char** argv) : QApplication(argc, argv) {
   nameApplication();
-  installDialogTranslations(*this);
   setWindowIcon(applicationIcon());
   setDesktopFileName(QStringLiteral("quenbel"));
 }
@@ -93,6 +92,8 @@ int CQuenbelApp::run() {
     return 2;
   }
 
+  // After the command line: its errors stay in the terminal's English.
+  installDialogTranslations(*this);
   if (parser.isSet(QStringLiteral("reset-settings"))) window_settings::reset();
   m_mainFrame = std::make_unique<CMainFrame>(m_fileLineCount, parser.isSet(trace));
   connect(m_mainFrame->document(), &CQuenbelDoc::runEnded, this, [](int status) { QCoreApplication::exit(status); });

@@ -24,7 +24,9 @@ class ConsoleTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    open("p(1).\nq(2).\nid(X, X).\nr :- r.\n");
+    // busy/0 runs for minutes without growing: backtracking over ten digits eight deep.
+    open("p(1).\nq(2).\nid(X, X).\nd(0). d(1). d(2). d(3). d(4). d(5). d(6). d(7). d(8). d(9).\n"
+         "busy :- d(A), d(B), d(C), d(D), d(E), d(F), d(G), d(H), fail.\n");
   }
 
   // The typed line with the caret shown as "|".
@@ -171,7 +173,7 @@ TEST_F(ConsoleTest, ShiftDragSelectsConsoleTextAndCtrlCCopiesIt) {
 }
 
 TEST_F(ConsoleTest, CtrlCWithoutASelectionInterruptsTheQuery) {
-  QTest::keyClicks(view(), QStringLiteral("?- r."));
+  QTest::keyClicks(view(), QStringLiteral("?- busy."));
   QTest::keyClick(view(), Qt::Key_Return);
   QTest::qWait(100);
   ASSERT_FALSE(doc()->run()->channel().idle());
@@ -181,7 +183,7 @@ TEST_F(ConsoleTest, CtrlCWithoutASelectionInterruptsTheQuery) {
 }
 
 TEST_F(ConsoleTest, APastedTextIsEnteredLineByLineInOrderWhileAQueryRuns) {
-  QTest::keyClicks(view(), QStringLiteral("?- r."));
+  QTest::keyClicks(view(), QStringLiteral("?- busy."));
   QTest::keyClick(view(), Qt::Key_Return);
   QTest::qWait(50);
   QString text;
@@ -248,7 +250,7 @@ TEST_F(ConsoleTest, EditMenuCopyAndPasteAreEnabledWhenTheyCanAct) {
 }
 
 TEST_F(ConsoleTest, WhileAQueryRunsTheStatusBarSaysSoAndHowToInterrupt) {
-  QTest::keyClicks(view(), QStringLiteral("?- r."));
+  QTest::keyClicks(view(), QStringLiteral("?- busy."));
   QTest::keyClick(view(), Qt::Key_Return);
   ASSERT_TRUE(waitUntil([this] { return m_frame->statusBar()->currentMessage().contains(QStringLiteral("実行中")); }, 3000));
   EXPECT_TRUE(m_frame->statusBar()->currentMessage().contains(QStringLiteral("Ctrl+C")));
