@@ -22,14 +22,19 @@ struct Compiler {
   std::vector<HeadOp>& ops;
   std::vector<bool> seen;  // local variables met so far, in unify's order
 
+  // Last arguments are followed in the loop: a head may hold a long list.
   void mark_variables(const Word* t) {
-    if (is_var(w, t)) {
-      const int index = var_index(w, t);
-      if (index >= w.var_begin) seen[static_cast<std::size_t>(index - w.var_begin)] = true;
-      return;
+    for (;;) {
+      if (is_var(w, t)) {
+        const int index = var_index(w, t);
+        if (index >= w.var_begin) seen[static_cast<std::size_t>(index - w.var_begin)] = true;
+        return;
+      }
+      if (is_leaf(t) || !t[1]) return;
+      int i = 1;
+      for (; t[i + 1]; ++i) mark_variables(argument(t, i));
+      t = argument(t, i);
     }
-    if (is_leaf(t)) return;
-    for (int i = 1; t[i]; ++i) mark_variables(argument(t, i));
   }
 
   void add(HeadOpCode code, bool last, TermRef term, Word word = 0, int var = 0) {
