@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <QStatusBar>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,36 @@ TEST_F(ConsoleTest, ErrorReportsStandOutInRed) {
   bool caret = false;
   for (const std::string& text : red) caret = caret || text.find('^') != std::string::npos;
   EXPECT_TRUE(caret) << "the caret line is red";
+}
+
+}  // namespace
+
+namespace {
+
+// With 100,000 console lines and a selection across all of them, a repaint
+// and a key press stay well under what a person notices.
+TEST_F(ConsoleTest, RepaintAndTypingStaySmoothWithAHundredThousandLinesSelected) {
+  for (int i = 0; i < 100000; ++i) doc()->session().console_lines.append("line " + std::to_string(i) + " of the flood\n");
+  view()->refresh();
+  view()->verticalScrollBar()->setValue(0);
+  QWidget* pane = view()->viewport();
+  QTest::mousePress(pane, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 5));
+  view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum());
+  QTest::mouseMove(pane, QPoint(200, pane->height() - 60));
+  QTest::mouseRelease(pane, Qt::LeftButton, Qt::ShiftModifier, QPoint(200, pane->height() - 60));
+  ASSERT_TRUE(view()->hasSelection());
+  QElapsedTimer timer;
+  timer.start();
+  pane->repaint();
+  const qint64 repaint = timer.nsecsElapsed();
+  timer.restart();
+  QTest::keyClick(view(), Qt::Key_A);
+  pane->repaint();
+  const qint64 key = timer.nsecsElapsed();
+  std::fprintf(stderr, "repaint %.2f ms, key press with repaint %.2f ms\n", repaint / 1e6, key / 1e6);
+  EXPECT_LT(repaint, 100'000'000);
+  EXPECT_LT(key, 100'000'000);
+  EXPECT_GT(view()->selectedText().size(), 2'000'000);
 }
 
 }  // namespace
