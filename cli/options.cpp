@@ -28,9 +28,21 @@ const char* const USAGE =
 
 std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
   Options options;
+  bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--trace") {
+    if (options_ended || !arg.starts_with("-")) {
+      if (!options.program_file.empty()) {
+        error = "only one program file may be given";
+        return std::nullopt;
+      }
+      options.program_file = std::string(arg);
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "-") {
+      error = "'-' cannot be the program file: standard input is the console";
+      return std::nullopt;
+    } else if (arg == "--trace") {
       options.trace = true;
     } else if (arg == "--help") {
       options.show_help = true;
@@ -88,14 +100,9 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
         error = "--heap-blocks needs a number from 1 to 1000";
         return std::nullopt;
       }
-    } else if (arg.starts_with("-") && arg != "-") {
+    } else {
       error = "unknown option '" + std::string(arg) + "'";
       return std::nullopt;
-    } else if (!options.program_file.empty()) {
-      error = "only one program file may be given";
-      return std::nullopt;
-    } else {
-      options.program_file = std::string(arg);
     }
   }
   return options;

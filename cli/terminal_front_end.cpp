@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "cli/interrupts.h"
 #include "console/line_list.h"
 #include "reader/text_encoding.h"
 
@@ -42,9 +43,35 @@ void TerminalFrontEnd::trace_text(std::string_view text) {
   if (options_.trace) error_text(text);
 }
 
+namespace {
+
+// Shown in place of "| " while the clause being typed goes on.
+constexpr const char* CONTINUATION_PROMPT = "> ";
+
+}  // namespace
+
+void TerminalFrontEnd::edit_lines(std::function<std::vector<std::string>()> names) {
+  editor_ = std::make_unique<LineEditor>(std::move(names));
+}
+
+void TerminalFrontEnd::save_history() {
+  if (editor_) editor_->save_history();
+}
+
+void TerminalFrontEnd::console_prompt(std::string_view text, bool continuing) {
+  if (!editor_) {
+    error_text(text);
+    return;
+  }
+  prompt_ = continuing ? CONTINUATION_PROMPT : for_terminal(text);
+}
+
 std::optional<std::string> TerminalFrontEnd::read_console_line() {
-  bool refused;
-  std::optional<std::string> typed = stdin_lines_.next(refused);
+  bool refused = false;
+  set_reading_line(true);
+  std::optional<std::string> typed = editor_ ? editor_->read_line(prompt_) : stdin_lines_.next(refused);
+  set_reading_line(false);
+  prompt_.clear();
   if (!typed) return std::nullopt;
   if (refused) {
     message_box("Memory allocation error", "Va2v");
