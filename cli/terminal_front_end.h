@@ -17,9 +17,10 @@ namespace kvl::cli {
 
 class TerminalFrontEnd : public FrontEnd {
  public:
-  explicit TerminalFrontEnd(const Options& options) : options_(options) {}
+  explicit TerminalFrontEnd(const Options& options);
 
   void console_line_finished(const ConsoleLine& line) override;
+  void message_line_finished(const ConsoleLine& line) override;
   void repaint_now() override {}
   void drawing_changed() override {}
   void scroll_to(int, int) override {}
@@ -42,6 +43,7 @@ class TerminalFrontEnd : public FrontEnd {
  private:
   std::string for_terminal(std::string_view text) const;
   const Options& options_;
+  bool color_ = false;                  // error messages in red on standard output
   StdinLines stdin_lines_;
   std::unique_ptr<LineEditor> editor_;  // null: lines are read from standard input as they come
   std::string prompt_;                  // the editor's prompt for the next line

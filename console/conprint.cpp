@@ -63,7 +63,8 @@ void finish_pending_line(Interp& I) {
   out.pending[0] = '\0';
   const ConsoleLine& line = link_line(I, std::move(finished_text));
   I.session.outputLineCount.fetch_add(1, std::memory_order_relaxed);
-  I.front_end.console_line_finished(line);
+  if (out.in_message) I.front_end.message_line_finished(line);
+  else I.front_end.console_line_finished(line);
 }
 
 bool pending_has_line_end(const ConsoleOutput& out) {
@@ -113,8 +114,13 @@ void conprint(Interp& I, const char* format, ...) {
   if (std::strcmp(format, "<THIS LINE> is for adjustment of scrollBar.") == 0) I.front_end.repaint_now();
 }
 
+MessageText::MessageText(Interp& I) : out_(I.console), outer_(I.console.in_message) { out_.in_message = true; }
+
+MessageText::~MessageText() { out_.in_message = outer_; }
+
 void conprint_message(Interp& I, const char* text) {
   if (I.console.pending_length > 0) conprint(I, "\n");
+  MessageText message(I);
   conprint(I, "%s", text);
 }
 

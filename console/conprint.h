@@ -20,6 +20,21 @@ struct ConsoleOutput {
   char pending[PENDING_TEXT_SIZE] = {}; // output not yet ended by a line end
   std::size_t pending_length = 0;       // bytes in pending, before its NUL
   std::size_t continued = 0;            // bytes of the line so far on lines it continued from
+  bool in_message = false;              // the text printed now is an error message or report
+};
+
+// While one lives, the lines printed belong to an error message or a
+// syntax-error report: the front end may mark them (the terminal in red).
+class MessageText {
+ public:
+  explicit MessageText(Interp& I);
+  ~MessageText();
+  MessageText(const MessageText&) = delete;
+  MessageText& operator=(const MessageText&) = delete;
+
+ private:
+  ConsoleOutput& out_;
+  bool outer_;
 };
 
 void conprint(Interp& I, const char* format, ...) __attribute__((format(printf, 2, 3)));

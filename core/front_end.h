@@ -30,6 +30,9 @@ class FrontEnd {
 
   // A line was linked at the tail of the console line list (by conprint or an echo).
   virtual void console_line_finished(const ConsoleLine& line) = 0;
+  // A console line of an error message or a syntax-error report, linked like
+  // any other; a front end may show it marked.
+  virtual void message_line_finished(const ConsoleLine& line) { console_line_finished(line); }
   // Paint synchronously now instead of at the next paint.
   virtual void repaint_now() = 0;
   // The drawing store changed: repaint when convenient.

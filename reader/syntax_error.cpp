@@ -10,6 +10,7 @@ namespace kvl {
 
 void syntax_error_report(Interp& I) {
   ReaderState& r = I.reader;
+  MessageText message(I);
   conprint(I, ":::::: %s\n", r.line);
   std::string caret(7 + static_cast<std::size_t>(r.pos - r.line), ' ');
   caret += "^\n";
@@ -20,8 +21,11 @@ void syntax_error_report(Interp& I) {
 
 void abandon_clause(Interp& I, const char* message) {
   I.reader.error_message = message;
-  conprint(I, "%s", message);
-  syntax_error_report(I);
+  {
+    MessageText shown(I);
+    conprint(I, "%s", message);
+    syntax_error_report(I);
+  }
   reader_abandon(I);
 }
 

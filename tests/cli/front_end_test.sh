@@ -115,6 +115,19 @@ exec 4>&-
 wait "$reader"
 grep -q '^  X = 1$' fifo.out || fail "a program from a FIFO was not answered: $(cat fifo.out)"
 
+# Colour: --color=always marks the syntax-error report in red even in a pipe,
+# where auto and never leave every byte as it was.
+printf '?- p(.\n' > bad.txt
+for when in always auto never; do
+  "$korvalen" --color=$when < bad.txt > "color-$when.txt" 2> /dev/null
+done
+grep -q $'^\033\\[31m:::::: ?- p(\\.\033\\[0m$' color-always.txt || fail "--color=always did not colour the report: $(cat -v color-always.txt)"
+grep -q $'\033' color-auto.txt color-never.txt && fail "colour codes reached a pipe without --color=always"
+cmp -s color-auto.txt color-never.txt || fail "--color=auto changed piped output"
+"$korvalen" --color=sometimes < /dev/null > /dev/null 2> err.txt
+status=$?
+[ "$status" -eq 2 ] || fail "--color=sometimes ended with status $status"
+
 # "--" ends the options, so a program file may start with "-"; "-" itself is
 # refused, since standard input is the console.
 printf 'q(2).\n?- q(X).\n' > ./-dash.kvl

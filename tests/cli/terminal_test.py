@@ -26,11 +26,13 @@ failures = []
 class Session:
     """One korvalen run on a pseudo-terminal in the folder `work`."""
 
-    def __init__(self, work, program="prog.kvl"):
+    def __init__(self, work, program="prog.kvl", **more_env):
         self.work = work
         env = dict(os.environ, HOME=work, XDG_STATE_HOME=os.path.join(work, "state"),
                    TERM="xterm", LANG="C.UTF-8", LC_ALL="C.UTF-8")
-        env.pop("EDITRC", None)
+        for name in ("EDITRC", "NO_COLOR"):
+            env.pop(name, None)
+        env.update(more_env)
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             try:
@@ -179,6 +181,27 @@ def ctrl_c(work):
     check(transcript.count("interrupted.") == 1, f"a.out shows {transcript.count('interrupted.')} interrupts, not 1")
 
 
+def colour(work):
+    # At a terminal the syntax-error report is red and answers are plain.
+    s = Session(work)
+    s.expect(r"\| ")
+    s.type("?- answer(.\r")
+    s.expect(r"\x1b\[31m:::::: \?- answer\(\.\x1b\[0m\r\n\r\n\x1b\[31m +\^\x1b\[0m\r\n", what="the red caret report")
+    s.type("?- answer(X).\r")
+    s.expect(r"\r\n  X = forty_two\r\nyes\.\r\n", what="the plain answer")
+    s.type(CTRL_D)
+    s.finish()
+    check("\x1b[31m" not in read_text(os.path.join(work, "a.out")), "a.out holds colour codes")
+    # NO_COLOR turns colour off.
+    s = Session(work, NO_COLOR="1")
+    s.expect(r"\| ")
+    s.type("?- answer(.\r")
+    s.expect(r"\^\r\n", what="the caret line without NO_COLOR's colour")
+    check("\x1b[31m" not in s.seen, "NO_COLOR did not turn colour off")
+    s.type(CTRL_D)
+    s.finish()
+
+
 def stuck_run_ends_on_second_ctrl_c(work):
     # Reading a FIFO that nobody writes never looks at the interrupt request.
     os.mkfifo(os.path.join(work, "silent.fifo"))
@@ -196,7 +219,7 @@ def stuck_run_ends_on_second_ctrl_c(work):
 
 
 def main():
-    for case in (editing_history_and_completion, ctrl_c, stuck_run_ends_on_second_ctrl_c):
+    for case in (editing_history_and_completion, ctrl_c, colour, stuck_run_ends_on_second_ctrl_c):
         with tempfile.TemporaryDirectory() as work:
             with open(os.path.join(work, "prog.kvl"), "w") as file:
                 file.write(PROGRAM)
