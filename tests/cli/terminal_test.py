@@ -69,6 +69,21 @@ class Session:
                 failures.append(f"{what or pattern!r}: not seen; output was {self.seen[-400:]!r}")
                 return False
 
+    def ready(self):
+        """Waits for the editing prompt: keys typed before the editor has the
+        terminal would meet the terminal's own line editing (Ctrl+D lost)."""
+        deadline = time.monotonic() + 5.0
+        while not self.seen.endswith("| "):
+            left = deadline - time.monotonic()
+            if left <= 0 or self.read_some(left) is None:
+                failures.append(f"no prompt; output was {self.seen[-400:]!r}")
+                return False
+        # libedit takes the terminal out of its own line editing just after
+        # the prompt is shown; a key sent within that instant would meet it.
+        self.drain(0.1)
+        self.seen = ""
+        return True
+
     def type(self, text):
         os.write(self.fd, text.encode())
 
@@ -116,30 +131,36 @@ def history_lines(work):
 
 def editing_history_and_completion(work):
     s = Session(work)
-    s.expect(r"\| ", what="the first prompt")
+    s.ready()
     # Typed, moved left, a character inserted: the interpreter gets the edited line.
     s.type("?- answer(X." + LEFT + ")" + "\r")
     s.expect(r"X = forty_two\s+yes\.", what="the edited query's answer")
     # Up recalls the previous line.
+    s.ready()
     s.type(UP + "\r")
     s.expect(r"X = forty_two\s+yes\.", what="the recalled query's answer")
     # Ctrl+A and Ctrl+K: the line is cut back to nothing and typed anew.
     s.type("garbage" + CTRL_A + CTRL_K + "?- answer(forty_two).\r")
     s.expect(r"yes\.", what="the answer after Ctrl+A Ctrl+K")
     # Tab completes a name the program defines and a built-in.
+    s.ready()
     s.type("?- longi" + TAB + "(N).\r")
     s.expect(r"N = 7\s+yes\.", what="the answer of the query completed with Tab")
+    s.ready()
     s.type("?- writ" + TAB + '("tabbed\\n").\r')
     s.expect(r"tabbed\s+yes\.", what="the answer of a built-in completed with Tab")
     # A clause over two lines: the second line gets the continuation prompt.
+    s.ready()
     s.type("?- answer(\r")
     s.expect(r"> ", what="the continuation prompt")
     s.type("Y).\r")
     s.expect(r"Y = forty_two\s+yes\.", what="the answer of a query typed over two lines")
     # The same line twice in a row is kept once.
+    s.ready()
     s.type("?- answer(forty_two).\r")
     s.expect(r"yes\.")
     # Ctrl+D on an empty line ends the session as the end of input does.
+    s.ready()
     s.type(CTRL_D)
     status = s.finish()
     check(status == 0, f"Ctrl+D ended the session with status {status}")
@@ -151,29 +172,53 @@ def editing_history_and_completion(work):
 
     # A new session recalls the lines of the last one.
     s = Session(work)
-    s.expect(r"\| ")
+    s.ready()
     s.type(UP + UP + UP + UP + "\r")
     s.expect(r"tabbed\s+yes\.", what="a line recalled from the previous session")
+    # Ctrl+R finds an older line by a piece of it.
+    s.ready()
+    s.type("\x12longish")
+    s.drain(0.3)
+    s.type("\r")
+    s.expect(r"N = 7\s+yes\.", what="the line found with Ctrl+R")
+    s.ready()
     s.type(CTRL_D)
     s.finish()
 
 
+def history_survives_a_crash(work):
+    s = Session(work)
+    for n in range(50):
+        s.ready()
+        s.type(f"?- answer(a{n}).\r")
+        s.expect(r"no\.")
+    os.kill(s.pid, signal.SIGKILL)
+    s.finish()
+    lines = history_lines(work) or []
+    check(len(lines) == 50 and lines[-1] == "?- answer(a49).",
+          f"after 50 lines and a crash the history file holds {len(lines)} lines")
+
+
 def ctrl_c(work):
     s = Session(work)
-    s.expect(r"\| ")
+    s.ready()
     # At the prompt: the line being edited is dropped and no query is interrupted.
     s.type("?- answer(junk" + CTRL_C)
     s.drain()
+    s.ready()
     s.type("?- answer(X).\r")
     s.expect(r"X = forty_two\s+yes\.", what="the answer after Ctrl+C at the prompt")
     # During a query: the query stops with "interrupted." and the session goes on.
+    s.ready()
     s.type("?- loop.\r")
     s.expect(r"\?- loop\.\r\n", what="the end of the editing of the query")
     s.drain(0.3)
     s.type(CTRL_C)
     s.expect(r"interrupted\.", what="the interrupted query")
+    s.ready()
     s.type("?- answer(Z).\r")
     s.expect(r"Z = forty_two\s+yes\.", what="the answer after an interrupted query")
+    s.ready()
     s.type(CTRL_D)
     status = s.finish()
     check(status == 0, f"the session with interrupts ended with status {status}: {s.seen[-300:]!r}")
@@ -184,20 +229,23 @@ def ctrl_c(work):
 def colour(work):
     # At a terminal the syntax-error report is red and answers are plain.
     s = Session(work)
-    s.expect(r"\| ")
+    s.ready()
     s.type("?- answer(.\r")
     s.expect(r"\x1b\[31m:::::: \?- answer\(\.\x1b\[0m\r\n\r\n\x1b\[31m +\^\x1b\[0m\r\n", what="the red caret report")
+    s.ready()
     s.type("?- answer(X).\r")
     s.expect(r"\r\n  X = forty_two\r\nyes\.\r\n", what="the plain answer")
+    s.ready()
     s.type(CTRL_D)
     s.finish()
     check("\x1b[31m" not in read_text(os.path.join(work, "a.out")), "a.out holds colour codes")
     # NO_COLOR turns colour off.
     s = Session(work, NO_COLOR="1")
-    s.expect(r"\| ")
+    s.ready()
     s.type("?- answer(.\r")
     s.expect(r"\^\r\n", what="the caret line without NO_COLOR's colour")
     check("\x1b[31m" not in s.seen, "NO_COLOR did not turn colour off")
+    s.ready()
     s.type(CTRL_D)
     s.finish()
 
@@ -206,7 +254,7 @@ def stuck_run_ends_on_second_ctrl_c(work):
     # Reading a FIFO that nobody writes never looks at the interrupt request.
     os.mkfifo(os.path.join(work, "silent.fifo"))
     s = Session(work)
-    s.expect(r"\| ")
+    s.ready()
     s.type('?- load("silent.fifo").\r')
     s.expect(r"yes\.")
     s.drain(0.5)
@@ -219,7 +267,8 @@ def stuck_run_ends_on_second_ctrl_c(work):
 
 
 def main():
-    for case in (editing_history_and_completion, ctrl_c, colour, stuck_run_ends_on_second_ctrl_c):
+    for case in (editing_history_and_completion, history_survives_a_crash, ctrl_c, colour,
+                 stuck_run_ends_on_second_ctrl_c):
         with tempfile.TemporaryDirectory() as work:
             with open(os.path.join(work, "prog.kvl"), "w") as file:
                 file.write(PROGRAM)
