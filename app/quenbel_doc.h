@@ -38,6 +38,8 @@ class CQuenbelDoc : public QObject {
   kvl::InterpreterRun* run() { return m_run.get(); }
   // Where the window's lines, clicks, ticks and grid commits go.
   kvl::InputChannel& channel() { return m_frontEnd.channel(); }
+  // The interpreter asked for a further line of a clause begun before.
+  bool continuingClause() const { return m_frontEnd.continuingClause(); }
   bool isProgramLoaded() const { return m_programLoaded; }
   const QString& filePath() const { return m_path; }
   void setFilePath(const QString& path) { m_path = path; }

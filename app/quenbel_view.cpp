@@ -28,6 +28,7 @@ namespace {
 
 constexpr int EXTENT_ROW = 24;
 const QColor ERROR_COLOUR(200, 0, 0);
+const QString CONTINUATION_PROMPT = QStringLiteral("> ");
 
 }  // namespace
 
@@ -190,7 +191,7 @@ void CQuenbelView::catchUpRows() {
 // The text starts 3 pixels in; the input cursor box follows the typed text.
 int CQuenbelView::contentWidth() {
   catchUpRows();
-  const int input = QFontMetrics(m_font).horizontalAdvance(displayRow(m_line.text())) + m_charHeight + 9;
+  const int input = inputTextLeft() + QFontMetrics(m_font).horizontalAdvance(displayRow(m_line.text())) + m_charHeight + 6;
   const kvl::DrawStore& drawing = m_doc->session().drawing;
   const kvl::PixelBox bounds = kvl::drawing_bounds(drawing.items(), drawing.staffs());
   const long long drawingRight = bounds.empty() ? 0 : std::min<long long>(bounds.right, kvl::RENDER_COORDINATE_LIMIT);
@@ -254,8 +255,14 @@ int CQuenbelView::rowTop(std::size_t row) const {
 // Below the console rows and the lines waiting for the interpreter.
 int CQuenbelView::inputRowTop() const { return rowTop(m_rows.size() + m_waitingLines.size()); }
 
+// The typed text starts 3 pixels in, after the continuation prompt while a
+// clause goes on over several lines.
+int CQuenbelView::inputTextLeft() const {
+  return 3 + (m_doc->continuingClause() ? QFontMetrics(m_font).horizontalAdvance(CONTINUATION_PROMPT) : 0);
+}
+
 int CQuenbelView::caretX() const {
-  return 3 + QFontMetrics(m_font).horizontalAdvance(displayRow(m_line.text().substr(0, m_line.caret())));
+  return inputTextLeft() + QFontMetrics(m_font).horizontalAdvance(displayRow(m_line.text().substr(0, m_line.caret())));
 }
 
 int CQuenbelView::contentHeight() {
@@ -307,7 +314,12 @@ void CQuenbelView::paintConsole(QPainter& painter, const QRect& logicalArea) {
   kvl::InterpreterRun* run = m_doc->run();
   const bool waiting = run && m_doc->channel().waiting();
   if (run && !waiting) painter.fillRect(QRect(0, inputTop, std::max(logicalArea.right() + 1, 0), pitch), QColor(240, 240, 240));
-  painter.drawText(3, inputTop + metrics.ascent(), displayRow(m_line.text()));
+  if (m_doc->continuingClause()) {
+    painter.setPen(QPen(Qt::gray, 0));
+    painter.drawText(3, inputTop + metrics.ascent(), CONTINUATION_PROMPT);
+    painter.setPen(QPen(Qt::black, 0));
+  }
+  painter.drawText(inputTextLeft(), inputTop + metrics.ascent(), displayRow(m_line.text()));
   if (waiting) {
     const int x = caretX() - 3;
     const QPoint box[] = {{x + 3, inputTop},

@@ -104,6 +104,7 @@ class CQuenbelView : public QAbstractScrollArea {
   int rowTop(std::size_t row) const;
   int inputRowTop() const;
   int caretX() const;
+  int inputTextLeft() const;
   void handleLeftDown(QPoint content);
   int zoomed(int content) const;
   void commitGrid();

@@ -31,6 +31,14 @@ void WindowFrontEnd::postRepaint() {
       Qt::QueuedConnection);
 }
 
+// The prompt goes to standard error as ever; the window shows a continuation
+// prompt in the input line while a clause goes on over several lines.
+void WindowFrontEnd::console_prompt(std::string_view text, bool continuing) {
+  m_continuing.store(continuing, std::memory_order_release);
+  error_text(text);
+  postRepaint();
+}
+
 void WindowFrontEnd::scroll_to(int x, int y) {
   {
     std::lock_guard lock(m_scrollMutex);

@@ -29,6 +29,9 @@ class WindowFrontEnd : public kvl::FrontEnd {
   void scroll_to(int x, int y) override;
   void message_box(std::string_view text, std::string_view caption) override;
   void error_text(std::string_view text) override;
+  void console_prompt(std::string_view text, bool continuing) override;
+  // Whether the reader's last request was for a further line of a clause.
+  bool continuingClause() const { return m_continuing.load(std::memory_order_acquire); }
   void trace_text(std::string_view text) override;
   std::optional<std::string> read_console_line() override;
   kvl::InputEvent wait_event() override;
@@ -51,6 +54,7 @@ class WindowFrontEnd : public kvl::FrontEnd {
   Handlers m_handlers;
   bool m_trace;
   std::atomic<bool> m_repaintPosted{false};
+  std::atomic<bool> m_continuing{false};
 
   std::mutex m_scrollMutex;
   int m_scrollX = 0;                    // latest scroll request, taken by the window thread

@@ -5,34 +5,20 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "cli/completion.h"
+#include "cli/interrupts.h"
 #include "cli/options.h"
 #include "cli/picture.h"
 #include "cli/terminal_front_end.h"
 #include "core/program_end.h"
+#include "reader/file_output.h"
+#include "reader/transcript.h"
 #include "toplevel/driver.h"
 #include "toplevel/interp.h"
 #include "toplevel/interpreter_thread.h"
 #include "toplevel/session.h"
 
 namespace {
-
-using kvl::INTERRUPT_QUERY;
-
-static_assert(std::atomic<unsigned>::is_always_lock_free, "the signal handler needs a lock-free flag");
-
-std::atomic<unsigned>* interrupt_flag = nullptr;
-
-void request_interrupt(int) { interrupt_flag->fetch_or(INTERRUPT_QUERY, std::memory_order_relaxed); }
-
-// Ctrl+C stops the running query; reading a typed line simply goes on.
-void install_interrupt_handler(std::atomic<unsigned>& flag) {
-  interrupt_flag = &flag;
-  struct sigaction action = {};
-  action.sa_handler = request_interrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-}
 
 // A reader that closed our output (korvalen prog | head -1) wants no more of
 // it: end at once, without an error message.
@@ -76,7 +62,15 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  install_interrupt_handler(I.engine.interrupt_requested);
+  // Typed lines are edited when a person types them and sees the prompt.
+  if (isatty(STDIN_FILENO) && isatty(STDERR_FILENO)) {
+    front_end.edit_lines([&I] { return cli::completion_names(I); });
+  }
+  cli::install_interrupt_handler(I.engine.interrupt_requested, [&] {
+    std::string ignored;
+    write_whole_file("a.out", transcript_text(session.console_lines), ignored);
+    front_end.save_history();
+  });
   install_closed_pipe_handler();
   int status = 0;
   try {

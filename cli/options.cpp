@@ -9,28 +9,62 @@
 namespace kvl::cli {
 
 const char* const USAGE =
-    "Usage: korvalen [--trace] [--encoding cp932] [--picture OUT.png] [FILE]\n"
+    "Usage: korvalen [OPTION]... [--] [FILE]\n"
     "Runs the Korvalen program FILE, then reads lines from standard input.\n"
     "\n"
     "  --trace            write the engine's diagnostics to standard error\n"
     "  --encoding cp932   write console text as code page 932 instead of UTF-8\n"
     "  --picture OUT.png  when the run ends, paint the drawing into the PNG file OUT.png\n"
+    "  --color=WHEN       error messages in red: auto (the default: when standard\n"
+    "                     output is a terminal and NO_COLOR is not set), always, never\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
     "  --heap-blocks N    testing aid: give the heap N blocks of 1,000,000 bytes\n"
     "                     instead of 1000, so that heap exhaustion is quick to reach\n"
+    "  --                 end of the options: FILE may start with '-'\n"
+    "\n"
+    "FILE may be a FIFO; '-' is refused, since standard input is the console.\n"
+    "\n"
+    "At a terminal, typed lines are edited (arrows, Home, End, Ctrl+A/E/K/U/W,\n"
+    "Ctrl+R searches the history, Tab completes names) and kept in\n"
+    "$XDG_STATE_HOME/korvalen/history (~/.local/state/korvalen/history).\n"
+    "Ctrl+C clears the line being typed, or interrupts the running query; a\n"
+    "second Ctrl+C within a second, while the query goes on, ends the run.\n"
+    "Ctrl+D on an empty line ends input.\n"
     "\n"
     "When standard input ends, the console text is saved in \"a.out\".\n"
     "A closed standard output ends the run quietly.\n"
     "\n"
     "Exit status: 0 at the normal end of input, 1 when a resource ran out during\n"
-    "the run or a file cannot be opened or written, 2 for a usage error.\n";
+    "the run or a file cannot be opened or written, 2 for a usage error, 130 when\n"
+    "a second Ctrl+C ended the run.\n";
 
 std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
   Options options;
+  bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--trace") {
+    if (options_ended || !arg.starts_with("-")) {
+      if (!options.program_file.empty()) {
+        error = "only one program file may be given";
+        return std::nullopt;
+      }
+      options.program_file = std::string(arg);
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "-") {
+      error = "'-' cannot be the program file: standard input is the console";
+      return std::nullopt;
+    } else if (arg == "--color" || arg.starts_with("--color=")) {
+      const std::string_view value = arg == "--color" ? "always" : arg.substr(std::string_view("--color=").size());
+      if (value == "auto") options.color = ColorWhen::automatic;
+      else if (value == "always") options.color = ColorWhen::always;
+      else if (value == "never") options.color = ColorWhen::never;
+      else {
+        error = "unknown --color value '" + std::string(value) + "' (use auto, always or never)";
+        return std::nullopt;
+      }
+    } else if (arg == "--trace") {
       options.trace = true;
     } else if (arg == "--help") {
       options.show_help = true;
@@ -88,14 +122,9 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
         error = "--heap-blocks needs a number from 1 to 1000";
         return std::nullopt;
       }
-    } else if (arg.starts_with("-") && arg != "-") {
+    } else {
       error = "unknown option '" + std::string(arg) + "'";
       return std::nullopt;
-    } else if (!options.program_file.empty()) {
-      error = "only one program file may be given";
-      return std::nullopt;
-    } else {
-      options.program_file = std::string(arg);
     }
   }
   return options;

@@ -6,11 +6,14 @@
 
 namespace kvl::cli {
 
+enum class ColorWhen { automatic, always, never };
+
 struct Options {
   bool trace = false;          // engine diagnostics on standard error
   bool raw_cp932 = false;      // write code page 932 bytes instead of UTF-8
   std::string program_file;    // empty: start with an empty program
   std::string picture_file;    // empty: no picture of the drawing at the end
+  ColorWhen color = ColorWhen::automatic; // error messages in red: at a terminal unless NO_COLOR is set
   int heap_blocks = 1000;      // heap blocks of 1,000,000 bytes; tests lower it to reach overflow
   bool show_help = false;
   bool show_version = false;

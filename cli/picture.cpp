@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QtGlobal>
 
 #include <string>
 #include <string_view>
@@ -34,6 +35,16 @@ QFont view_font() {
   font.setFixedPitch(true);
   font.setStyleHint(QFont::TypeWriter);
   return font;
+}
+
+// Qt's offscreen platform asks for the session's runtime folder, which a
+// terminal run without a desktop session lacks; no picture needs it, so that
+// warning is not passed on. Every other message goes where it went.
+QtMessageHandler passed_on = nullptr;
+
+void quiet_about_runtime_folder(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  passed_on(type, context, message);
 }
 
 }  // namespace
@@ -67,6 +78,7 @@ bool write_picture(const DrawStore& store, const std::string& path, std::string&
   }
 
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  passed_on = qInstallMessageHandler(quiet_about_runtime_folder);
   int argc = 1;
   char name[] = "korvalen";
   char* argv[] = {name, nullptr};

@@ -38,8 +38,15 @@ class FrontEnd {
   virtual void scroll_to(int x, int y) = 0;
   // A message box with Retry and Cancel; the answer is not used. Text is code page 932.
   virtual void message_box(std::string_view text, std::string_view caption) = 0;
-  // The standard error stream: the reader's "| " prompt and its string report.
+  // The standard error stream: the string report of the reader and of built-ins.
   virtual void error_text(std::string_view text) = 0;
+  // The reader's prompt before it asks read_console_line for a line; continuing
+  // is set when the clause being read began on an earlier line. It goes to the
+  // standard error stream unless the front end edits lines with a prompt of its own.
+  virtual void console_prompt(std::string_view text, bool continuing) {
+    (void)continuing;
+    error_text(text);
+  }
   // Diagnostics (the engine's trace); shown only when tracing is on.
   virtual void trace_text(std::string_view text) = 0;
   // The console line source of the non-windowed regime: one line without its

@@ -148,7 +148,7 @@ bool read_console_text(Interp& I, std::string& line) {
   // A typed line longer than a line is handed out piece by piece from where
   // the last piece ended, so a line of any length is read in linear time.
   if (r.console_text_pos >= r.console_text.size()) {
-    if (r.prompt_flag) I.front_end.error_text("| ");
+    if (r.prompt_flag) I.front_end.console_prompt("| ", r.clause_start_line != 0);
     if (std::optional<std::string> queued = I.session.type_ahead.take_first_line()) {
       r.console_text = std::move(*queued);
       r.prompt_flag = false;

@@ -2,6 +2,8 @@
 // lines, in bounded pieces with UTF-8 converted as it is read.
 #include "reader/input_file.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,7 +81,17 @@ InputFile::~InputFile() {
 }
 
 std::unique_ptr<InputFile> InputFile::open(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  // Opening a FIFO waits for its writer; opened without waiting, the run
+  // starts at once and the first read waits instead.
+  struct stat named;
+  const bool fifo = stat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode);
+  std::FILE* file = nullptr;
+  if (fifo) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && !(file = fdopen(fd, "rb"))) ::close(fd);
+  } else {
+    file = std::fopen(path.c_str(), "rb");
+  }
   if (!file) return nullptr;
   // A directory opens for reading on Linux and fails only at the first read;
   // it is no file to run or load.
@@ -89,7 +101,10 @@ std::unique_ptr<InputFile> InputFile::open(const std::string& path) {
     errno = EISDIR;
     return nullptr;
   }
-  return std::unique_ptr<InputFile>(new InputFile(path, file));
+  std::unique_ptr<InputFile> input(new InputFile(path, file));
+  input->fifo_ = fifo;
+  input->regular_ = !fifo && fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+  return input;
 }
 
 bool InputFile::read_more() {
@@ -99,9 +114,16 @@ bool InputFile::read_more() {
   // What a pipe holds now is taken at once: a program piped in runs as its
   // lines arrive.
   ssize_t got;
-  do {
+  for (;;) {
+    // A FIFO reads as ended while no writer has opened it: it is waited on
+    // until bytes come or its last writer has closed it.
+    if (fifo_) {
+      pollfd waited = {fileno(stream_), POLLIN, 0};
+      if (poll(&waited, 1, -1) < 0 && errno == EINTR) continue;
+    }
     got = ::read(fileno(stream_), raw_.data() + old_size, READ_PIECE);
-  } while (got < 0 && errno == EINTR);
+    if (got >= 0 || (errno != EINTR && errno != EAGAIN)) break;
+  }
   raw_.resize(old_size + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
   if (got <= 0) {
     read_failed_ = got < 0;
@@ -128,7 +150,10 @@ void InputFile::fill(std::size_t wanted) {
         raw_.clear();
         continue;
       }
-      while (raw_.size() - first < READ_PIECE && read_more()) {
+      // A pipe or terminal gives its lines as they are written: the
+      // encoding is decided on the line that holds the first non-ASCII byte.
+      while (raw_.size() - first < READ_PIECE &&
+             (regular_ || !holds_line_end(std::string_view(raw_).substr(first))) && read_more()) {
       }
       std::string_view window = std::string_view(raw_).substr(first);
       if (stream_) window = window.substr(0, whole_utf8(window));

@@ -64,6 +64,8 @@ class InputFile {
   std::size_t position_ = 0;
   Encoding encoding_ = Encoding::undecided;
   bool read_failed_ = false;
+  bool fifo_ = false;               // opened without waiting for a writer: reads wait instead
+  bool regular_ = false;            // a regular file, whose bytes are all there to read
 };
 
 }  // namespace kvl

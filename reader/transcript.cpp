@@ -13,13 +13,18 @@
 
 namespace kvl {
 
-void write_transcript(Interp& I, int status) {
-  if (!I.reader.prompt_text.empty()) append_console_line(I, I.reader.prompt_text);
+std::string transcript_text(const LineList& console_lines) {
   std::string text;
-  for (char c : I.session.console_lines.joined()) {
+  for (char c : console_lines.joined()) {
     if (c == '\n') text += '\r';
     text += c;
   }
+  return text;
+}
+
+void write_transcript(Interp& I, int status) {
+  if (!I.reader.prompt_text.empty()) append_console_line(I, I.reader.prompt_text);
+  const std::string text = transcript_text(I.session.console_lines);
   // The terminal's signal that something ran out during the run.
   if (status == 0 && I.engine.ran_out) status = 1;
   std::string error;

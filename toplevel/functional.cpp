@@ -146,6 +146,7 @@ void functional_step(Interp& I) {
     }
   } catch (const ReaderError& error) {
     if (error.reported) return;
+    ErrorReport report(I);
     conprint(I, "%s", error.message);
     syntax_error_report(I);
   }

@@ -57,7 +57,7 @@ std::string cut_typed_line(const std::string& text) {
 
 std::string wait_for_typed_text(Interp& I) {
   ReaderState& r = I.reader;
-  if (r.prompt_flag) I.front_end.error_text("| ");
+  if (r.prompt_flag) I.front_end.console_prompt("| ", r.clause_start_line != 0);
   for (;;) {
     InputEvent event = I.front_end.wait_event();
     switch (event.kind) {

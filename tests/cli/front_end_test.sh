@@ -78,30 +78,66 @@ grep -q 'korvalen2' linked/kept.txt || fail "the transcript did not reach the li
 pictures=yes
 "$korvalen" --picture probe.png < /dev/null > /dev/null 2> err.txt
 grep -q 'built without Qt' err.txt && pictures=no
+# Painting a picture without a desktop session prints nothing on standard
+# error but the prompts.
+if [ "$pictures" = yes ]; then
+  env -u XDG_RUNTIME_DIR "$korvalen" --picture quiet.png < /dev/null > /dev/null 2> err.txt
+  [ -z "$(sed 's/| //g' err.txt)" ] || fail "--picture wrote to standard error: $(sed 's/| //g' err.txt)"
+fi
 for target in /dev/full /proc/version; do
   [ -e "$target" ] && [ "$pictures" = yes ] || continue
   "$korvalen" --picture "$target" < /dev/null > /dev/null 2> err.txt
   status=$?
   [ "$status" -eq 1 ] || fail "--picture $target ended with status $status"
-  grep -q "^korvalen: cannot write the picture $target: " err.txt || fail "--picture $target reported: $(cat err.txt)"
+  sed 's/^| //' err.txt | grep -q "^korvalen: cannot write the picture $target: " || fail "--picture $target reported: $(cat err.txt)"
 done
 
-# A program read from a pipe starts at once: the banner and the first clause
-# are out before the writer has finished.
+# A program read from a FIFO starts at once: the banner is out before anyone
+# writes to it, and each line (a UTF-8 one too) runs as soon as it is written.
 mkfifo program.fifo
 "$korvalen" program.fifo < /dev/null > fifo.out 2> /dev/null &
 reader=$!
+wait_for_line() {
+  for _ in $(seq 50); do
+    grep -q "$1" fifo.out 2> /dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+wait_for_line '^         korvalen2 ' || fail "the banner waited for a writer of the program FIFO"
 exec 4> program.fifo
 printf 'p(1).\n' >&4
-for _ in $(seq 50); do
-  grep -q '^| p(1)\.' fifo.out 2> /dev/null && break
-  sleep 0.1
-done
-grep -q '^| p(1)\.' fifo.out || fail "nothing was run before the program pipe was closed"
+wait_for_line '^| p(1)\.' || fail "nothing was run before the program FIFO was closed"
+printf '?- p(\xe9\x9f\xb3).\n' >&4
+wait_for_line '^no\.$' || fail "a UTF-8 line of the program FIFO waited for more text"
 printf '?- p(X).\n' >&4
 exec 4>&-
 wait "$reader"
-grep -q '^  X = 1$' fifo.out || fail "a program from a pipe was not answered: $(cat fifo.out)"
+grep -q '^  X = 1$' fifo.out || fail "a program from a FIFO was not answered: $(cat fifo.out)"
+
+# Colour: --color=always marks the syntax-error report in red even in a pipe,
+# where auto and never leave every byte as it was.
+printf '?- p(.\n' > bad.txt
+for when in always auto never; do
+  "$korvalen" --color=$when < bad.txt > "color-$when.txt" 2> /dev/null
+done
+grep -q $'^\033\\[31m:::::: ?- p(\\.\033\\[0m$' color-always.txt || fail "--color=always did not colour the report: $(cat -v color-always.txt)"
+grep -q $'\033' color-auto.txt color-never.txt && fail "colour codes reached a pipe without --color=always"
+cmp -s color-auto.txt color-never.txt || fail "--color=auto changed piped output"
+"$korvalen" --color=sometimes < /dev/null > /dev/null 2> err.txt
+status=$?
+[ "$status" -eq 2 ] || fail "--color=sometimes ended with status $status"
+
+# "--" ends the options, so a program file may start with "-"; "-" itself is
+# refused, since standard input is the console.
+printf 'q(2).\n?- q(X).\n' > ./-dash.kvl
+"$korvalen" -- -dash.kvl < /dev/null > out.txt 2> /dev/null
+grep -q '^  X = 2$' out.txt || fail "a program named after -- was not run: $(cat out.txt)"
+"$korvalen" - < /dev/null > out.txt 2> err.txt
+status=$?
+[ "$status" -eq 2 ] || fail "'-' as the program file ended with status $status"
+[ "$(head -n 1 err.txt)" = "korvalen: '-' cannot be the program file: standard input is the console" ] ||
+  fail "'-' as the program file reported: $(head -n 1 err.txt)"
 
 # A typed line of 20 MB is read in linear time (in 257-character pieces), and
 # the line after it is still answered.

@@ -380,3 +380,28 @@ TEST_F(ConsoleTest, RepaintAndTypingStaySmoothWithAHundredThousandLinesSelected)
 }
 
 }  // namespace
+
+namespace {
+
+// A clause going on over several typed lines shows a continuation prompt.
+TEST_F(ConsoleTest, AClauseOverSeveralLinesShowsAContinuationPrompt) {
+  const auto promptShown = [this] {
+    const QImage image = paint();
+    const int top = view()->rowPitch() * doc()->session().console_lines.size() - view()->verticalScrollBar()->value();
+    const QRect area = devicePixels(image, QRect(3, top, 20, view()->charHeight()));
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (qGray(image.pixel(x, y)) < 200 && qGray(image.pixel(x, y)) > 60) return true;
+    return false;
+  };
+  EXPECT_FALSE(promptShown());
+  type("s(X) :-");
+  EXPECT_TRUE(doc()->continuingClause());
+  EXPECT_TRUE(promptShown());
+  type("p(X).");
+  EXPECT_FALSE(doc()->continuingClause());
+  type("?- s(Y).");
+  EXPECT_NE(console().find("  Y = 1\nyes.\n"), std::string::npos) << console();
+}
+
+}  // namespace

@@ -15,6 +15,7 @@ for program in korvalen quenbel; do
   [ -x "$prefix/bin/$program" ] || fail "$program is not installed"
 done
 [ "$("$prefix/bin/korvalen" --version)" = "korvalen (Quenbel) 1.0" ] || fail "installed korvalen --version"
+[ -f "$prefix/share/man/man1/korvalen.1" ] || fail "the man page korvalen.1 is not installed"
 [ "$(QT_QPA_PLATFORM=offscreen "$prefix/bin/quenbel" --version)" = "Quenbel 1.0" ] || fail "installed quenbel --version"
 
 entry="$prefix/share/applications/quenbel.desktop"
