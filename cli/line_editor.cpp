@@ -51,8 +51,10 @@ LineEditor::LineEditor(std::function<std::vector<std::string>()> names) : names_
   el_set(el_, EL_PROMPT, &LineEditor::prompt_of);
   el_set(el_, EL_HIST, history, history_);
   el_set(el_, EL_GETCFN, &LineEditor::read_char);
-  el_set(el_, EL_ADDFN, "korvalen-complete", "Complete a name", &LineEditor::complete);
-  el_set(el_, EL_ADDFN, "korvalen-clear-line", "Start the line afresh", &LineEditor::clear_line);
+  // The wide form keeps our static names; the narrow one copies them and
+  // libedit never frees the copies.
+  el_wset(el_, EL_ADDFN, L"korvalen-complete", L"Complete a name", &LineEditor::complete);
+  el_wset(el_, EL_ADDFN, L"korvalen-clear-line", L"Start the line afresh", &LineEditor::clear_line);
   el_set(el_, EL_BIND, "^I", "korvalen-complete", nullptr);
   el_set(el_, EL_BIND, "^C", "korvalen-clear-line", nullptr);
   // The keys of other interpreters' prompts where libedit's emacs map differs.
