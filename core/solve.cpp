@@ -10,7 +10,6 @@
 #include "console/conprint.h"
 #include "core/copy.h"
 #include "core/front_end.h"
-#include "core/head_code.h"
 #include "core/unify.h"
 #include "toplevel/interp.h"
 
@@ -121,11 +120,6 @@ int solve(Interp& I, Clause* query) {
   TermRef* goal_slot = query->goal_slots();
   Frame* frame = nullptr;
   ClauseEntry* candidate = nullptr;
-  // The newest frame made, and the cells needing no trail before it was
-  // made: when it leaves the chain at once, that range holds again.
-  Frame* newest = nullptr;
-  Binding* outer_untrailed_from = nullptr;
-  Binding* outer_untrailed_to = nullptr;
   Step step = Step::next_goal;
 
   for (;;) {
@@ -159,9 +153,6 @@ int solve(Interp& I, Clause* query) {
         frame = reinterpret_cast<Frame*>(w.heap_top);
         frame->previous = frame_top;
         frame_top = frame;
-        newest = frame;
-        outer_untrailed_from = w.untrailed_from;
-        outer_untrailed_to = w.untrailed_to;
         // The new frame lies in the current block, below its end.
         w.untrailed_from = environment_after(frame);
         w.untrailed_to = records_at<Binding>(w.heap_block_end);
@@ -174,8 +165,7 @@ int solve(Interp& I, Clause* query) {
         if (head == call_atom) {
           Clause* called = goal[1] ? clausify(I, argument(goal, 1), env) : nullptr;
           frame_top = frame->previous;
-          w.untrailed_from = outer_untrailed_from;
-          w.untrailed_to = outer_untrailed_to;
+          update_untrailed_range(I);
           if (!called) {
             step = Step::backtrack;
             break;
@@ -214,22 +204,14 @@ int solve(Interp& I, Clause* query) {
         clear_env(I, callee, static_cast<int>(clause->var_count));
         trace(I, "new env allocated.\n");
         const bool last_candidate = !engine.trace_on && !may_have_alternative(w, candidate, key);
-        const int matched = engine.trace_on
-                                ? unify(I, goal, frame->env, clause->head, callee)
-                                : unify_head(I, entry_head_code(I, candidate), goal, frame->env, clause->head, callee);
-        if (!matched) {
+        if (!unify(I, goal, frame->env, clause->head, callee)) {
           step = Step::retry;
           break;
         }
         trace(I, "unify success.\n");
         if (last_candidate && frame_top == frame) {
           frame_top = frame->previous;
-          if (frame == newest) {
-            w.untrailed_from = outer_untrailed_from;
-            w.untrailed_to = outer_untrailed_to;
-          } else {
-            update_untrailed_range(I);
-          }
+          update_untrailed_range(I);
         }
         if (teach) run_taught_arguments(I, goal, frame->env);
         if (!clause->goal_slots()[0]) {
@@ -247,7 +229,7 @@ int solve(Interp& I, Clause* query) {
       }
 
       case Step::retry:
-        if (w.trail_top != frame->trail_mark) undo_to(I, frame->trail_mark);
+        undo_to(I, frame->trail_mark);
         trace(I, "undo the bindings generated on the relevant unification.\n");
         candidate = candidate->next;
         step = Step::try_candidate;

@@ -34,7 +34,7 @@ unsigned char marks_of(int code) {
   int result = 0;
   if (level & MARK_LEFT) {
     if (level & LEFT_VIA_VAR) {
-      warn_anonymous_in_compound(I);
+      conprint(I, "%s", ANON_WARNING);
       return 1;
     }
     result += 2;
@@ -172,17 +172,6 @@ int unify(Interp& I, TermRef t1, Environment e1, TermRef t2, Environment e2) {
   return code == DESCEND ? unify_arguments(I, t1, e1, t2, e2, via) : code;
 }
 
-int unify_argument(Interp& I, TermRef a, Environment ea, TermRef b, Environment eb, bool last) {
-  if (last) return unify(I, a, ea, b, eb);
-  unsigned char via = 0;
-  const int code = unify_pair(I, a, ea, b, eb, via);
-  if (code != DESCEND) return code;
-  NestingGuard guard(I);
-  return guard.ok() ? unify_arguments(I, a, ea, b, eb, via) : 0;
-}
-
-void warn_anonymous_in_compound(Interp& I) { conprint(I, "%s", ANON_WARNING); }
-
 void undo_to(Interp& I, Binding* mark) {
   Workspace& w = I.ws;
   while (w.trail_top != mark) {
@@ -205,7 +194,10 @@ void report_too_deep(Interp& I) {
   ++I.engine.too_deep_reports;
 }
 
-int& nesting_of(Interp& I) { return I.engine.nesting; }
+NestingGuard::NestingGuard(Interp& I) : nesting_(I.engine.nesting), ok_(nesting_ < MAX_NESTING) {
+  if (ok_) ++nesting_;
+  else report_too_deep(I);
+}
 
 
 

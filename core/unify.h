@@ -70,15 +70,6 @@ class TrailEverything {
 // variable met on the left, the right or both sides and not yet resolved.
 int unify(Interp& I, TermRef t1, Environment e1, TermRef t2, Environment e2);
 
-// One argument pair of two records being unified, as unify's walk over their
-// arguments treats it: an argument other than the last counts a level of
-// nesting when it is descended into. Returns a code as unify does.
-int unify_argument(Interp& I, TermRef a, Environment ea, TermRef b, Environment eb, bool last);
-
-// Gives the warning for an anonymous variable of a goal's side left inside a
-// compound reached through a variable.
-void warn_anonymous_in_compound(Interp& I);
-
 // Unbinds every cell bound since the trail stood at mark.
 void undo_to(Interp& I, Binding* mark);
 
@@ -88,17 +79,11 @@ void clear_env(Interp& I, Environment env, int n);
 // Reports a term nested deeper than MAX_NESTING on the console.
 void report_too_deep(Interp& I);
 
-// The depth of the recursive term routines, kept in the engine's state.
-int& nesting_of(Interp& I);
-
 // Counts one level of recursion into a term for as long as it lives; ok() is
 // false (and the report given) when the level would pass MAX_NESTING.
 class NestingGuard {
  public:
-  explicit NestingGuard(Interp& I) : nesting_(nesting_of(I)), ok_(nesting_ < MAX_NESTING) {
-    if (ok_) ++nesting_;
-    else report_too_deep(I);
-  }
+  explicit NestingGuard(Interp& I);
   ~NestingGuard() {
     if (ok_) --nesting_;
   }

@@ -7,7 +7,6 @@
 #include <new>
 
 #include "core/front_end.h"
-#include "core/head_code.h"
 #include "core/program_end.h"
 #include "toplevel/interp.h"
 
@@ -151,7 +150,6 @@ void add_entry_last(Interp& I, Atom* atom, Clause* record, EntryKind kind) {
   entry->clause = record;
   entry->link = I.ws.entry_log;
   entry->kind = kind;
-  entry->head_code = 0;
   I.ws.entry_log = entry;
   // Loading a program appends clause after clause to the same lists: their
   // ends are remembered so that storing does not walk each list again.
@@ -168,7 +166,6 @@ void add_entry_first(Interp& I, Atom* atom, Clause* record, Allocator alloc) {
   entry->clause = record;
   entry->link = I.ws.entry_log;
   entry->kind = ENTRY_CLAUSE;
-  entry->head_code = 0;
   I.ws.entry_log = entry;
   if (!atom->definitions) I.ws.list_ends[atom] = entry;
   atom->definitions = entry;

@@ -14,7 +14,6 @@
 namespace kvl {
 
 struct Interp;
-struct HeadCode;
 
 constexpr int VAR_AREA_SIZE = 128;
 constexpr std::size_t TMPHSIZE = 100000;
@@ -70,7 +69,7 @@ struct Definition {
 
 // What a definitions-list entry holds: the engine passes over definitions and
 // markers, rewriting over clauses and markers.
-enum EntryKind : std::uint32_t { ENTRY_CLAUSE, ENTRY_DEFINITION, ENTRY_TEACH_MARKER };
+enum EntryKind : Word { ENTRY_CLAUSE, ENTRY_DEFINITION, ENTRY_TEACH_MARKER };
 
 // One entry of a predicate's definitions list; clause is null for a teach marker.
 struct ClauseEntry {
@@ -78,7 +77,6 @@ struct ClauseEntry {
   Clause* clause;           // the clause (or Definition record), null = teach marker
   ClauseEntry* link;        // next older entry of the entry_log
   EntryKind kind;           // what clause points at
-  std::uint32_t head_code;  // index of the clause head's steps in head_codes; 0 until translated
 };
 
 // An ENTRY_DEFINITION entry keeps its Definition record in the clause field.
@@ -142,7 +140,6 @@ struct Workspace {
   std::unordered_map<const Atom*, ClauseEntry*> list_ends; // last entry of lists appended to lately
   ClauseEntry* entry_log = nullptr;      // every entry ever made, newest first
   ClauseEntry* entry_log_mark = nullptr; // entry_log head when a program file last ended
-  std::vector<std::unique_ptr<HeadCode>> head_codes; // translated clause heads, by ClauseEntry::head_code
 
   explicit Workspace(HeapLimits heap_limits);
   ~Workspace();

@@ -241,7 +241,6 @@ void teach(Interp& I, Atom* predicate) {
       marker->clause = nullptr;
       marker->link = w.entry_log;
       marker->kind = ENTRY_TEACH_MARKER;
-      marker->head_code = 0;
       w.entry_log = marker;
       *cell = marker;
       ++w.teach_marker_count;
