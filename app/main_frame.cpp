@@ -255,7 +255,7 @@ void CMainFrame::printDocument(QPrinter* printer) {
   const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
   const int pageWidth = static_cast<int>(page.width() / scale);
   const int pageHeight = std::max(1, static_cast<int>(page.height() / scale));
-  const int height = m_view->contentHeight();
+  const int height = m_view->contentSize().height();
   for (int top = 0; top < height; top += pageHeight) {
     if (top > 0) printer->newPage();
     painter.save();

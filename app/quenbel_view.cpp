@@ -134,11 +134,12 @@ void CQuenbelView::resetForProgram() {
 // of every file opened so far. Its width is that of the widest row or drawing.
 void CQuenbelView::updateScrollExtent() {
   const QSize page = viewport()->size();
-  const int height = zoomed(std::max(m_doc->scrollHeight(), contentHeight() + rowPitch()));
+  const QSize content = contentSize();
+  const int height = zoomed(std::max(m_doc->scrollHeight(), content.height() + rowPitch()));
   verticalScrollBar()->setRange(0, std::max(0, height - page.height()));
   verticalScrollBar()->setPageStep(page.height());
   verticalScrollBar()->setSingleStep(EXTENT_ROW);
-  horizontalScrollBar()->setRange(0, std::max(0, zoomed(contentWidth()) - page.width()));
+  horizontalScrollBar()->setRange(0, std::max(0, zoomed(content.width()) - page.width()));
   horizontalScrollBar()->setPageStep(page.width());
   horizontalScrollBar()->setSingleStep(EXTENT_ROW);
 }
@@ -188,16 +189,6 @@ void CQuenbelView::catchUpRows() {
   }
 }
 
-// The text starts 3 pixels in; the input cursor box follows the typed text.
-int CQuenbelView::contentWidth() {
-  catchUpRows();
-  const int input = inputTextLeft() + QFontMetrics(m_font).horizontalAdvance(displayRow(m_line.text())) + m_charHeight + 6;
-  const kvl::DrawStore& drawing = m_doc->session().drawing;
-  const kvl::PixelBox bounds = kvl::drawing_bounds(drawing.items(), drawing.staffs());
-  const long long drawingRight = bounds.empty() ? 0 : std::min<long long>(bounds.right, kvl::RENDER_COORDINATE_LIMIT);
-  const long long rows = static_cast<long long>(m_widestRow) * QFontMetrics(m_font).horizontalAdvance(QLatin1Char('0')) + 6;
-  return static_cast<int>(std::max({rows, static_cast<long long>(input), drawingRight, 64LL}));
-}
 
 void CQuenbelView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
@@ -265,13 +256,19 @@ int CQuenbelView::caretX() const {
   return inputTextLeft() + QFontMetrics(m_font).horizontalAdvance(displayRow(m_line.text().substr(0, m_line.caret())));
 }
 
-int CQuenbelView::contentHeight() {
+// Everything paintContents can draw: the console rows, the input row with its
+// cursor box, and the drawing items shown. The text starts 3 pixels in.
+QSize CQuenbelView::contentSize() {
   catchUpRows();
-  const std::vector<kvl::DrawItem> items = shownItems();
-  const kvl::PixelBox bounds = kvl::drawing_bounds(items, m_doc->session().drawing.staffs());
-  const long long drawingBottom = bounds.empty() ? 0 : std::min<long long>(bounds.bottom, kvl::RENDER_COORDINATE_LIMIT);
+  const kvl::PixelBox bounds = kvl::drawing_bounds(shownItems(), m_doc->session().drawing.staffs());
+  const auto limited = [&](long long edge) { return bounds.empty() ? 0 : std::min(edge, kvl::RENDER_COORDINATE_LIMIT); };
+  const QFontMetrics metrics(m_font);
+  const long long rowsRight = static_cast<long long>(m_widestRow) * metrics.horizontalAdvance(QLatin1Char('0')) + 6;
+  const long long inputRight =
+      inputTextLeft() + metrics.horizontalAdvance(displayRow(m_line.text())) + m_charHeight + 6;
   const long long rowsBottom = static_cast<long long>(inputRowTop()) + rowPitch();
-  return static_cast<int>(std::max({rowsBottom, drawingBottom, 64LL}));
+  return QSize(static_cast<int>(std::max({rowsRight, inputRight, limited(bounds.right), 64LL})),
+               static_cast<int>(std::max({rowsBottom, limited(bounds.bottom), 64LL})));
 }
 
 void CQuenbelView::paintWelcome(QPainter& painter) {

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QPoint>
+#include <QSize>
 #include <QTimer>
 
 #include <cstddef>
@@ -32,9 +33,9 @@ class CQuenbelView : public QAbstractScrollArea {
   // by the scroll position. Shared by the screen, printing and preview.
   void paintContents(QPainter& painter, const QRect& logicalArea);
 
-  // Height of everything paintContents can draw: the console, the input row
+  // Size of everything paintContents can draw: the console, the input row
   // and the drawing store.
-  int contentHeight();
+  QSize contentSize();
   int charHeight() const { return m_charHeight; }
   const QFont& consoleFont() const { return m_font; }
   int rowPitch() const { return m_charHeight + 5; }
@@ -112,7 +113,6 @@ class CQuenbelView : public QAbstractScrollArea {
   void updateScrollExtent();
   void followOutput();
   void showInputLine();
-  int contentWidth();
   void catchUpRows();
 
   void paintWelcome(QPainter& painter);
