@@ -46,7 +46,7 @@ bool CQuenbelView::editKey(QKeyEvent* event) {
     case Qt::Key_End: m_line.end(); break;
     case Qt::Key_Insert:
       if (!shift) return false;
-      pasteText(QApplication::clipboard()->text());
+      paste();
       return true;
     default:
       if (!control || shift) return false;
@@ -56,7 +56,7 @@ bool CQuenbelView::editKey(QKeyEvent* event) {
         case Qt::Key_K: m_line.killToEnd(); break;
         case Qt::Key_U: m_line.killToStart(); break;
         case Qt::Key_Y: m_line.yank(); break;
-        case Qt::Key_V: pasteText(QApplication::clipboard()->text()); return true;
+        case Qt::Key_V: paste(); return true;
         default: return false;
       }
   }
