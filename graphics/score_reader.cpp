@@ -185,6 +185,18 @@ double read_staff(StaffScore& staff, std::vector<NoteEvent>& events) {
 
 }  // namespace
 
+std::vector<SoundingHead> heads_sounding_at(const Score& score, double beat) {
+  std::vector<SoundingHead> heads;
+  for (const NoteEvent& note : score.notes) {
+    if (note.onset > beat) break;
+    for (std::size_t i = 0; i < note.heads.size(); ++i) {
+      const double end = i + 1 < note.heads.size() ? note.heads[i + 1].onset : end_of(note);
+      if (note.heads[i].onset <= beat && beat < end) heads.push_back(note.heads[i]);
+    }
+  }
+  return heads;
+}
+
 int pitch_of_height(int below) { return pitch_of_step(step_of_height(below)); }
 
 Score read_score(std::span<const DrawItem> items, std::span<const Point> staffs) {

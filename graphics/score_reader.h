@@ -54,6 +54,10 @@ struct Score {
 //  - staves play one after another, top to bottom, then left to right.
 Score read_score(std::span<const DrawItem> items, std::span<const Point> staffs);
 
+// The heads that sound at the given beat: of each note sounding then, the head
+// drawn for that part of it (a tied note moves on from head to head).
+std::vector<SoundingHead> heads_sounding_at(const Score& score, double beat);
+
 // The pitch of a head `below` rows under its staff's origin, before accidentals.
 int pitch_of_height(int below);
 

@@ -204,6 +204,25 @@ TEST(ScoreReader, ATieJoinsTwoNotesOfOneStep) {
   EXPECT_EQ(score.notes[0].heads[2].onset, 3);
 }
 
+TEST(ScoreReader, TheSoundingHeadMovesAlongATie) {
+  // A half tied to a quarter beside a whole note: which heads sound when.
+  const std::vector<DrawItem> items = {
+      glyph(GLYPH_HALF_NOTE, 60, 59), glyph(GLYPH_WHOLE_NOTE, 60, 89), glyph(GLYPH_TIE, 80, 59),
+      glyph(GLYPH_QUARTER_NOTE, 100, 59),
+  };
+  const Score score = read_score(items, ONE_STAFF);
+  const auto columns_at = [&](double beat) {
+    std::string columns;
+    for (const SoundingHead& h : heads_sounding_at(score, beat)) columns += std::to_string(h.x) + "/" + std::to_string(h.y) + " ";
+    return columns;
+  };
+  EXPECT_EQ(columns_at(0), "60/89 60/59 ");
+  EXPECT_EQ(columns_at(1.99), "60/89 60/59 ");
+  EXPECT_EQ(columns_at(2), "60/89 100/59 ");
+  EXPECT_EQ(columns_at(3), "60/89 ");
+  EXPECT_EQ(columns_at(4), "");
+}
+
 TEST(ScoreReader, ATiedNoteKeepsTheFirstNotesAccidental) {
   const std::vector<DrawItem> items = {
       glyph(GLYPH_FLAT, 50, 59), glyph(GLYPH_HALF_NOTE, 60, 59), glyph(GLYPH_TIE, 80, 59),
