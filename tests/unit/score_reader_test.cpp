@@ -47,6 +47,8 @@ void expect_score(const Score& score, const std::vector<Heard>& expected) {
     std::string name = "MIDI " + std::to_string(e.pitch);
     for (const Heard& h : expected)
       if (midi(h.note) == e.pitch) name = h.note;
+    // Of two spellings of one pitch (C#5, Db5), the one expected here.
+    if (got.size() < expected.size() && midi(expected[got.size()].note) == e.pitch) name = expected[got.size()].note;
     got.push_back(Heard{e.staff, e.onset, e.duration, name});
   }
   EXPECT_EQ(show(got), show(expected));
@@ -275,8 +277,8 @@ TEST(ScoreReader, OtherItemsAndEmptyStavesPlayNothing) {
 
 // --- the shipped examples --------------------------------------------------------
 
-Score score_of_example(const std::string& name) {
-  std::ifstream file(std::string(KVL_SOURCE_DIR) + "/examples/" + name);
+Score score_of_example(const std::string& path) {
+  std::ifstream file(std::string(KVL_SOURCE_DIR) + "/" + path);
   std::stringstream text;
   text << file.rdbuf();
   test::ScratchDirectory scratch("score_reader");
@@ -288,7 +290,7 @@ Score score_of_example(const std::string& name) {
 TEST(ScoreReaderExamples, Melody) {
   // One staff: G B, two eighths D C, the sharp on F, a quarter rest, A, the
   // flat half B tied across the bar line, an eighth rest, eighth E, G, whole G.
-  expect_score(score_of_example("melody.kvl"), {
+  expect_score(score_of_example("examples/melody.kvl"), {
                                                    {0, 0, 1, "G4"},
                                                    {0, 1, 1, "B4"},
                                                    {0, 2, 0.5, "D5"},
@@ -306,13 +308,20 @@ TEST(ScoreReaderExamples, TheToursTune) {
   // "Frere Jacques" in C major on the upper staff, a beat to a quarter; the
   // timer's ball, a whole-note head high above the first note, reads as a C6
   // with it. The lower staff waits for clicked keys and plays nothing.
-  expect_score(score_of_example("Reza.kvl"), {
+  expect_score(score_of_example("examples/Reza.kvl"), {
                                                  {0, 0, 1, "C5"},  {0, 0, 4, "C6"},  {0, 1, 1, "D5"},
                                                  {0, 2, 1, "E5"},  {0, 3, 1, "C5"},  {0, 4, 1, "C5"},
                                                  {0, 5, 1, "D5"},  {0, 6, 1, "E5"},  {0, 7, 1, "C5"},
                                                  {0, 8, 1, "E5"},  {0, 9, 1, "F5"},  {0, 10, 2, "G5"},
                                                  {0, 12, 1, "E5"}, {0, 13, 1, "F5"}, {0, 14, 2, "G5"},
                                              });
+}
+
+TEST(ScoreReaderExamples, TheGuidesStaff) {
+  // The staff of the guide's music example, as the guide reads it out.
+  const Score score = score_of_example("docs/examples/26-music.kvl");
+  expect_score(score, {{0, 0, 1, "G4"}, {0, 1, 0.5, "C#5"}, {0, 1.5, 1, "F5"}, {0, 4, 4, "Db5"}, {0, 8, 4, "E5"}});
+  EXPECT_EQ(score.length, 12);
 }
 
 }  // namespace
