@@ -1,11 +1,12 @@
-// Playing samples through ALSA: the device opened without blocking, short
-// blocking writes so that a stop takes effect within a few milliseconds,
-// and the position taken from what the device still holds.
+// Playing samples through ALSA: the device used without blocking, with short
+// waits for room in it, so that a stop takes effect within 50 milliseconds
+// whatever the device does; the position is taken from what it still holds.
 #include "app/sound_output.h"
 
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace {
 constexpr const char* DEVICE = "default";
 constexpr unsigned LATENCY_US = 100000;
 constexpr snd_pcm_uframes_t CHUNK = 1024;  // frames a write, about 23 ms
+constexpr int WAIT_MS = 50;                 // longest wait for room in the device, so a stop is never late
 
 // ALSA reports its own troubles on standard error; the window shows ours.
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -60,7 +62,6 @@ void SoundOutput::play(const kvl::Score& score, int tempo) {
   }
   snd_pcm_t* pcm = nullptr;
   int err = snd_pcm_open(&pcm, DEVICE, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-  if (err >= 0) err = snd_pcm_nonblock(pcm, 0);
   if (err >= 0)
     err = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kvl::SAMPLE_RATE, 1,
                              LATENCY_US);
@@ -80,6 +81,10 @@ void SoundOutput::play(const kvl::Score& score, int tempo) {
   while (written < total && !m_stopRequested.load(std::memory_order_relaxed)) {
     const snd_pcm_uframes_t n = std::min<snd_pcm_uframes_t>(CHUNK, static_cast<snd_pcm_uframes_t>(total - written));
     const snd_pcm_sframes_t done = snd_pcm_writei(pcm, samples.data() + written, n);
+    if (done == -EAGAIN) {
+      snd_pcm_wait(pcm, WAIT_MS);
+      continue;
+    }
     if (done < 0) {
       if (snd_pcm_recover(pcm, static_cast<int>(done), 1) < 0) {
         snd_pcm_close(pcm);
@@ -90,6 +95,8 @@ void SoundOutput::play(const kvl::Score& score, int tempo) {
     written += done;
     notePosition();
   }
+  // A score shorter than the device's buffer has not started it yet.
+  if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
   // The last writes are still in the device: wait for them, still stoppable.
   while (!m_stopRequested.load(std::memory_order_relaxed) && notePosition() > 0 &&
          snd_pcm_state(pcm) == SND_PCM_STATE_RUNNING)

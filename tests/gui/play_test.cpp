@@ -60,6 +60,25 @@ TEST_F(PlayTest, NoSoundDeviceGivesAStatusMessageAndEverythingGoesOn) {
   EXPECT_TRUE(failedGracefully());
 }
 
+TEST_F(PlayTest, ADeviceThatTakesEverythingAtOncePlaysToTheEnd) {
+  // ALSA's null device swallows the sound without waiting for it.
+  const QString config = writeProgram(QStringLiteral("null.conf"), "pcm.!default {\n  type null\n}\n");
+  qputenv("ALSA_CONFIG_PATH", config.toUtf8());
+  open(MELODY);
+  player()->playAction()->trigger();
+  EXPECT_TRUE(player()->isPlaying());
+  EXPECT_EQ(player()->playAction()->toolTip(), QStringLiteral("停止"));
+  ASSERT_TRUE(waitUntil([this] { return !player()->isPlaying(); }));
+  EXPECT_FALSE(message().startsWith(QStringLiteral("再生できません"))) << message().toStdString();
+  EXPECT_EQ(player()->playAction()->toolTip(), QStringLiteral("再生"));
+  // Started and stopped at once, and started again: the thread ends each time.
+  for (int i = 0; i < 3; ++i) {
+    player()->playAction()->trigger();
+    player()->stop();
+    EXPECT_FALSE(player()->isPlaying());
+  }
+}
+
 TEST_F(PlayTest, SpacePlaysOnlyWhileTheInputLineIsEmpty) {
   open(MELODY);
   QTest::keyClick(view(), Qt::Key_Space);
