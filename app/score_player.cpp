@@ -2,18 +2,17 @@
 #include "app/score_player.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
 
 #include "app/quenbel_doc.h"
 #include "app/quenbel_view.h"
+#include "app/toolbar_icons.h"
 #include "graphics/synthesizer.h"
 
 namespace {
@@ -49,8 +48,7 @@ void ScorePlayer::setTempo(int tempo) { m_tempo = std::clamp(tempo, kvl::MIN_TEM
 // The menu shows Space beside the entry; the key itself comes through
 // eventFilter, since a shortcut would take every space typed.
 void ScorePlayer::showPlayAction() {
-  const QStyle* style = QApplication::style();
-  m_playAction->setIcon(style->standardIcon(m_playing ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+  m_playAction->setIcon(toolbarIcon(m_playing ? ToolbarIcon::Stop : ToolbarIcon::Play));
   m_playAction->setText(m_playing ? QStringLiteral("停止(&P)\tSpace") : QStringLiteral("再生(&P)\tSpace"));
   m_playAction->setToolTip(m_playing ? QStringLiteral("停止") : QStringLiteral("再生"));
   m_playAction->setStatusTip(m_playing ? QStringLiteral("演奏を止めます")
