@@ -174,7 +174,9 @@ double read_staff(StaffScore& staff, std::vector<NoteEvent>& events) {
         joined.heads.push_back(head);
       } else {
         note.event = static_cast<int>(events.size());
-        events.push_back(NoteEvent{0, note.onset, note.beats, pitch_of_step(note.step) + note.alteration, {head}});
+        // Only piles of sharps or flats on one head could leave MIDI's range.
+        const int pitch = std::clamp(pitch_of_step(note.step) + note.alteration, 0, 127);
+        events.push_back(NoteEvent{0, note.onset, note.beats, pitch, {head}});
       }
     }
   }

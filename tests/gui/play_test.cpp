@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include "app/score_player.h"
@@ -103,6 +106,36 @@ TEST_F(PlayTest, TheSoundingHeadIsMarkedOnTheStaff) {
   EXPECT_TRUE(isInk(pixelAt(paint(), 550, 139))) << "the head stays dark under the mark";
   view()->setPlayingHeads({});
   EXPECT_EQ(pixelAt(paint(), 558, 142), qRgb(255, 255, 255));
+}
+
+TEST_F(PlayTest, TempoIsAskedForInItsRange) {
+  QAction* tempoEntry = nullptr;
+  for (QAction* menu : m_frame->menuBar()->actions())
+    if (menu->text().startsWith(QStringLiteral("表示")))
+      for (QAction* entry : menu->menu()->actions())
+        if (entry->text().startsWith(QStringLiteral("テンポ"))) tempoEntry = entry;
+  ASSERT_TRUE(tempoEntry);
+  const struct {
+    int typed;
+    int kept;
+  } cases[] = {{132, 132}, {1000, 400}, {5, 20}};
+  for (const auto& c : cases) {
+    int shownMinimum = 0, shownMaximum = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      shownMinimum = dialog->intMinimum();
+      shownMaximum = dialog->intMaximum();
+      dialog->setIntValue(c.typed);
+      dialog->accept();
+    });
+    answer.start(10);
+    tempoEntry->trigger();
+    EXPECT_EQ(shownMinimum, 20);
+    EXPECT_EQ(shownMaximum, 400);
+    EXPECT_EQ(player()->tempo(), c.kept) << "typed " << c.typed;
+  }
 }
 
 TEST_F(PlayTest, NothingToPlaySaysSo) {

@@ -192,6 +192,18 @@ TEST(ScoreReader, AnAccidentalLastsForOneNoteOnly) {
                {{0, 0, 1, "F#4"}, {0, 1, 1, "F4"}, {0, 2, 1, "Ab4"}, {0, 2, 1, "B4"}, {0, 3, 1, "D4"}});
 }
 
+TEST(ScoreReader, PilesOfAccidentalsStayInMidisRange) {
+  std::vector<DrawItem> items = {glyph(GLYPH_QUARTER_NOTE, 100, 0), glyph(GLYPH_QUARTER_NOTE, 200, 89)};
+  for (int i = 0; i < 70; ++i) {
+    items.push_back(glyph(GLYPH_SHARP, 90, 0));
+    items.push_back(glyph(GLYPH_FLAT, 190, 89));
+  }
+  const Score score = read_score(items, ONE_STAFF);
+  ASSERT_EQ(score.notes.size(), 2u);
+  EXPECT_EQ(score.notes[0].pitch, 127);
+  EXPECT_EQ(score.notes[1].pitch, 0);
+}
+
 TEST(ScoreReader, ATieJoinsTwoNotesOfOneStep) {
   const std::vector<DrawItem> items = {
       glyph(GLYPH_HALF_NOTE, 60, 59), glyph(GLYPH_TIE, 80, 59), glyph(GLYPH_QUARTER_NOTE, 100, 59),
