@@ -24,6 +24,7 @@
 #include "app/dialogs.h"
 #include "app/quenbel_doc.h"
 #include "app/quenbel_view.h"
+#include "app/score_player.h"
 #include "app/toolbar_icons.h"
 
 namespace {
@@ -47,6 +48,8 @@ CMainFrame::CMainFrame(int& fileLineCount, bool trace, QWidget* parent)
   keepKeyboardOnConsole(this, m_view);
   auto* status = new ConsoleStatus(m_doc, m_view, statusBar(), this);
   status->addConsoleActions(m_copyAction, m_pasteAction, m_viewMenu);
+  m_player = new ScorePlayer(m_doc, m_view, statusBar(), this);
+  m_player->addPlayActions(m_toolBar, m_viewMenu);
 }
 
 void CMainFrame::createActions() {

@@ -14,6 +14,7 @@ class QMenu;
 class QToolBar;
 class CQuenbelDoc;
 class CQuenbelView;
+class ScorePlayer;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
@@ -24,6 +25,7 @@ class CMainFrame : public QMainWindow {
 
   CQuenbelDoc* document() const { return m_doc; }
   CQuenbelView* view() const { return m_view; }
+  ScorePlayer* player() const { return m_player; }
   // Opens a program file, reporting a failure in a message box.
   bool loadFile(const QString& path);
   // Paints the console and drawings onto the printer's pages, top to bottom.
@@ -80,4 +82,5 @@ class CMainFrame : public QMainWindow {
   std::array<QAction*, window_settings::RECENT_FILE_COUNT> m_recentActions{};
   QMenu* m_viewMenu = nullptr;
   QToolBar* m_toolBar = nullptr;
+  ScorePlayer* m_player = nullptr;
 };

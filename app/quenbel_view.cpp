@@ -198,6 +198,19 @@ void CQuenbelView::paintEvent(QPaintEvent*) {
   painter.scale(m_zoom, m_zoom);
   const QRectF shown(QPointF(scroll) / m_zoom, QSizeF(viewport()->size()) / m_zoom);
   paintContents(painter, shown.toAlignedRect());
+  paintPlayingHeads(painter);
+}
+
+void CQuenbelView::setPlayingHeads(const std::vector<QPoint>& heads) {
+  m_playingHeads = heads;
+  viewport()->update();
+}
+
+// A translucent disc over each sounding head, under which the head stays legible.
+void CQuenbelView::paintPlayingHeads(QPainter& painter) {
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(255, 128, 0, 110));
+  for (const QPoint& head : m_playingHeads) painter.drawEllipse(QPointF(head), 10.0, 9.0);
 }
 
 void CQuenbelView::paintContents(QPainter& painter, const QRect& logicalArea) {
@@ -220,7 +233,6 @@ void CQuenbelView::paintContents(QPainter& painter, const QRect& logicalArea) {
   painter.restore();
 }
 
-// The drawing items after the last View > Clear.
 std::vector<kvl::DrawItem> CQuenbelView::shownItems() const {
   std::vector<kvl::DrawItem> items = m_doc->session().drawing.items();
   items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min(m_firstShownItem, items.size())));

@@ -52,6 +52,10 @@ class CQuenbelView : public QAbstractScrollArea {
   double zoom() const { return m_zoom; }
   // The content point under a point of the viewport.
   QPoint toContent(QPointF client) const;
+  // The drawing items after the last View > Clear.
+  std::vector<kvl::DrawItem> shownItems() const;
+  // Marks these note heads (drawing coordinates) as sounding; none clears it.
+  void setPlayingHeads(const std::vector<QPoint>& heads);
 
  public slots:
   void scrollToPosition(int x, int y);
@@ -101,7 +105,6 @@ class CQuenbelView : public QAbstractScrollArea {
   void clearSelection();
   std::pair<ConsolePlace, ConsolePlace> orderedSelection() const;
   void paintSelection(QPainter& painter, std::size_t row, const QString& text);
-  std::vector<kvl::DrawItem> shownItems() const;
   int rowTop(std::size_t row) const;
   int inputRowTop() const;
   int caretX() const;
@@ -117,6 +120,7 @@ class CQuenbelView : public QAbstractScrollArea {
 
   void paintWelcome(QPainter& painter);
   void paintConsole(QPainter& painter, const QRect& logicalArea);
+  void paintPlayingHeads(QPainter& painter);
 
   CQuenbelDoc* m_doc;
   QFont m_font;
@@ -144,4 +148,5 @@ class CQuenbelView : public QAbstractScrollArea {
   bool m_rightHeld = false;
   GridEditor m_grid;
   double m_zoom = 1.0;
+  std::vector<QPoint> m_playingHeads;  // note heads sounding now, marked on screen only
 };

@@ -119,6 +119,20 @@ void drawAbout(QPainter& p) {
   p.drawRect(QRectF(7, 6.75, 2, 5.5));
 }
 
+// A green triangle pointing right.
+void drawPlay(QPainter& p) {
+  p.setPen(outline(QColor(24, 100, 40)));
+  p.setBrush(QColor(60, 170, 80));
+  p.drawPolygon(QPolygonF({{3.5, 2.5}, {13.5, 8}, {3.5, 13.5}}));
+}
+
+// A dark red square.
+void drawStop(QPainter& p) {
+  p.setPen(outline(QColor(110, 24, 24)));
+  p.setBrush(QColor(196, 52, 52));
+  p.drawRect(QRectF(3.5, 3.5, 9, 9));
+}
+
 void drawIcon(QPainter& p, ToolbarIcon which) {
   switch (which) {
     case ToolbarIcon::New: return drawNew(p);
@@ -129,6 +143,8 @@ void drawIcon(QPainter& p, ToolbarIcon which) {
     case ToolbarIcon::Paste: return drawPaste(p);
     case ToolbarIcon::Print: return drawPrint(p);
     case ToolbarIcon::About: return drawAbout(p);
+    case ToolbarIcon::Play: return drawPlay(p);
+    case ToolbarIcon::Stop: return drawStop(p);
   }
 }
 
@@ -142,6 +158,8 @@ const char* themeName(ToolbarIcon which) {
     case ToolbarIcon::Paste: return "edit-paste";
     case ToolbarIcon::Print: return "document-print";
     case ToolbarIcon::About: return "help-about";
+    case ToolbarIcon::Play: return "media-playback-start";
+    case ToolbarIcon::Stop: return "media-playback-stop";
   }
   return "";
 }

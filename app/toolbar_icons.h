@@ -4,7 +4,7 @@
 
 #include <QIcon>
 
-enum class ToolbarIcon { New, Open, Save, Cut, Copy, Paste, Print, About };
+enum class ToolbarIcon { New, Open, Save, Cut, Copy, Paste, Print, About, Play, Stop };
 
 // Our drawing of the icon, made at 16, 32 and 48 pixels: the toolbar's size on
 // an ordinary screen and on 2x and 3x screens, each a drawing of its own

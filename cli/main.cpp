@@ -11,6 +11,7 @@
 #include "cli/picture.h"
 #include "cli/terminal_front_end.h"
 #include "core/program_end.h"
+#include "graphics/score_export.h"
 #include "reader/file_output.h"
 #include "reader/transcript.h"
 #include "toplevel/driver.h"
@@ -89,6 +90,15 @@ int main(int argc, char** argv) {
   if (front_end.ran_out() && status == 0) status = 1;
   if (!options->picture_file.empty()) {
     if (!cli::write_picture(session.drawing, options->picture_file, error)) {
+      std::fprintf(stderr, "korvalen: %s\n", error.c_str());
+      if (status == 0) status = 1;
+    }
+  }
+  const std::pair<const std::string*, SoundFile> sound_files[] = {{&options->midi_file, SoundFile::midi},
+                                                                   {&options->wav_file, SoundFile::wav}};
+  for (const auto& [path, kind] : sound_files) {
+    if (path->empty()) continue;
+    if (!write_sound_file(session.drawing.items(), session.drawing.staffs(), kind, options->tempo, *path, error)) {
       std::fprintf(stderr, "korvalen: %s\n", error.c_str());
       if (status == 0) status = 1;
     }

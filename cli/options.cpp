@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/picture.h"
+#include "graphics/score_reader.h"
 
 namespace kvl::cli {
 
@@ -15,6 +16,11 @@ const char* const USAGE =
     "  --trace            write the engine's diagnostics to standard error\n"
     "  --encoding cp932   write console text as code page 932 instead of UTF-8\n"
     "  --picture OUT.png  when the run ends, paint the drawing into the PNG file OUT.png\n"
+    "  --midi OUT.mid     when the run ends, write the score on the staves as the MIDI\n"
+    "                     file OUT.mid (one track a staff)\n"
+    "  --wav OUT.wav      when the run ends, write the score on the staves as sound,\n"
+    "                     the WAV file OUT.wav (44.1 kHz, 16-bit, mono)\n"
+    "  --tempo N          beats a minute for --midi and --wav, 20 to 400 (default 100)\n"
     "  --color=WHEN       error messages in red: auto (the default: when standard\n"
     "                     output is a terminal and NO_COLOR is not set), always, never\n"
     "  --help             show this text\n"
@@ -103,6 +109,41 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       }
       if (!pictures_available()) {
         error = "--picture is not available: this korvalen was built without Qt";
+        return std::nullopt;
+      }
+    } else if (arg == "--midi" || arg.starts_with("--midi=") || arg == "--wav" || arg.starts_with("--wav=")) {
+      const bool midi = arg.starts_with("--midi");
+      const std::string_view name = midi ? "--midi" : "--wav";
+      std::string& file = midi ? options.midi_file : options.wav_file;
+      if (arg == name) {
+        if (++i == argc) {
+          error = std::string(name) + " needs a file name";
+          return std::nullopt;
+        }
+        file = argv[i];
+      } else {
+        file = std::string(arg.substr(name.size() + 1));
+      }
+      if (file.empty()) {
+        error = std::string(name) + " needs a file name";
+        return std::nullopt;
+      }
+    } else if (arg == "--tempo" || arg.starts_with("--tempo=")) {
+      std::string_view value;
+      if (arg == "--tempo") {
+        if (++i == argc) {
+          error = "--tempo needs a number";
+          return std::nullopt;
+        }
+        value = argv[i];
+      } else {
+        value = arg.substr(std::string_view("--tempo=").size());
+      }
+      const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), options.tempo);
+      if (failure != std::errc() || end != value.data() + value.size() || options.tempo < MIN_TEMPO ||
+          options.tempo > MAX_TEMPO) {
+        error = "--tempo needs a number of beats a minute from " + std::to_string(MIN_TEMPO) + " to " +
+                std::to_string(MAX_TEMPO);
         return std::nullopt;
       }
     } else if (arg == "--heap-blocks" || arg.starts_with("--heap-blocks=")) {

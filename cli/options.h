@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "graphics/score_reader.h"
+
 namespace kvl::cli {
 
 enum class ColorWhen { automatic, always, never };
@@ -13,6 +15,9 @@ struct Options {
   bool raw_cp932 = false;      // write code page 932 bytes instead of UTF-8
   std::string program_file;    // empty: start with an empty program
   std::string picture_file;    // empty: no picture of the drawing at the end
+  std::string midi_file;       // empty: no MIDI file of the score at the end
+  std::string wav_file;        // empty: no WAV file of the score at the end
+  int tempo = DEFAULT_TEMPO;   // beats a minute for the MIDI and WAV files
   ColorWhen color = ColorWhen::automatic; // error messages in red: at a terminal unless NO_COLOR is set
   int heap_blocks = 1000;      // heap blocks of 1,000,000 bytes; tests lower it to reach overflow
   bool show_help = false;

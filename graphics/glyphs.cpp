@@ -550,14 +550,19 @@ PlacedGlyph anchored(const GlyphMask& mask, int x, int y, int dx, int dy) {
 
 }  // namespace
 
-bool stem_up(int x, int y, std::span<const Point> staffs) {
-  const Point* owner = nullptr;
-  for (const Point& staff : staffs) {
-    const long long below = static_cast<long long>(y) - staff.y;
-    if (below < -33 || below > 91 || staff.x >= x) continue;
-    if (!owner || staff.x > owner->x) owner = &staff;
+int owning_staff(int x, int y, std::span<const Point> staffs) {
+  int owner = -1;
+  for (std::size_t i = 0; i < staffs.size(); ++i) {
+    const long long below = static_cast<long long>(y) - staffs[i].y;
+    if (below < -33 || below > 91 || staffs[i].x >= x) continue;
+    if (owner < 0 || staffs[i].x > staffs[static_cast<std::size_t>(owner)].x) owner = static_cast<int>(i);
   }
-  return !owner || static_cast<long long>(y) - owner->y > 29;
+  return owner;
+}
+
+bool stem_up(int x, int y, std::span<const Point> staffs) {
+  const int owner = owning_staff(x, y, staffs);
+  return owner < 0 || static_cast<long long>(y) - staffs[static_cast<std::size_t>(owner)].y > 29;
 }
 
 std::optional<PlacedGlyph> place_glyph(int kind, int x, int y, std::span<const Point> staffs) {

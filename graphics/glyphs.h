@@ -42,10 +42,13 @@ struct PlacedGlyph {
   int top;
 };
 
-// Whether a stemmed note at (x, y) points its stem up. The note belongs to the
-// staff nearest to its left (greatest sx < x, the earlier of equal ones) whose
-// rows sy - 33 to sy + 91 hold y; notes below that staff's middle line
-// (y - sy > 29) and notes on no staff point up.
+// The staff an item at (x, y) belongs to: the one nearest to its left
+// (greatest sx < x, the earlier of equal ones) whose rows sy - 33 to sy + 91
+// hold y. Its index in staffs, or -1 when the item is on no staff.
+int owning_staff(int x, int y, std::span<const Point> staffs);
+
+// Whether a stemmed note at (x, y) points its stem up: notes below their
+// staff's middle line (y - sy > 29) and notes on no staff point up.
 bool stem_up(int x, int y, std::span<const Point> staffs);
 
 // The glyph of a kind-10-to-20 item at (x, y); nothing for kind 14 and for

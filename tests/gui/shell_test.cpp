@@ -198,7 +198,8 @@ TEST(ToolbarIcons, OursStandInWithoutATheme) {
   QIcon::setFallbackSearchPaths(fallbackPaths);
 
   const ToolbarIcon expected[] = {ToolbarIcon::New, ToolbarIcon::Open, ToolbarIcon::Save, ToolbarIcon::Cut,
-                                  ToolbarIcon::Copy, ToolbarIcon::Paste, ToolbarIcon::Print, ToolbarIcon::About};
+                                  ToolbarIcon::Copy, ToolbarIcon::Paste, ToolbarIcon::Print, ToolbarIcon::About,
+                                  ToolbarIcon::Play};
   std::vector<QAction*> buttons;
   for (QAction* action : frame.findChild<QToolBar*>(QStringLiteral("toolBar"))->actions())
     if (!action->isSeparator()) buttons.push_back(action);
