@@ -271,6 +271,26 @@ QSize CQuenbelView::contentSize() {
                static_cast<int>(std::max({rowsBottom, limited(bounds.bottom), 64LL})));
 }
 
+PrintContent CQuenbelView::printContent() {
+  PrintContent content{contentSize(), rowPitch(), QFontMetrics(m_font).horizontalAdvance(QLatin1Char('0')), 3, {}};
+  const int advance = content.columnWidth;
+  for (std::size_t row = m_firstShownRow; row < m_rows.size(); ++row)
+    content.blocks.emplace_back(0, rowTop(row), displayColumns(m_rows[row]->text) * advance + 6, rowPitch());
+  const int inputRight = inputTextLeft() + QFontMetrics(m_font).horizontalAdvance(displayRow(m_line.text())) + m_charHeight + 6;
+  content.blocks.emplace_back(0, inputRowTop(), inputRight, rowPitch());
+  const std::vector<kvl::Point> staffs = m_doc->session().drawing.staffs();
+  const auto limited = [](long long edge) {
+    return static_cast<int>(std::clamp(edge, -kvl::RENDER_COORDINATE_LIMIT, kvl::RENDER_COORDINATE_LIMIT));
+  };
+  for (const kvl::DrawItem& item : shownItems()) {
+    const kvl::PixelBox box = kvl::drawing_bounds(std::span(&item, 1), staffs);
+    if (box.empty()) continue;
+    content.blocks.emplace_back(QPoint(limited(box.left), limited(box.top)),
+                                QPoint(limited(box.right) - 1, limited(box.bottom) - 1));
+  }
+  return content;
+}
+
 void CQuenbelView::paintWelcome(QPainter& painter) {
   const int ascent = QFontMetrics(m_font).ascent();
   painter.drawImage(32, 32, welcomePicture());

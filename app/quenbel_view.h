@@ -18,6 +18,7 @@
 #include "app/grid_editor.h"
 #include "app/input_history.h"
 #include "app/input_line.h"
+#include "app/print_layout.h"
 #include "console/line_list.h"
 #include "graphics/draw_store.h"
 
@@ -36,6 +37,9 @@ class CQuenbelView : public QAbstractScrollArea {
   // Size of everything paintContents can draw: the console, the input row
   // and the drawing store.
   QSize contentSize();
+  // The content's size with every console row and drawing item as a block
+  // that page breaks should not cut.
+  PrintContent printContent();
   int charHeight() const { return m_charHeight; }
   const QFont& consoleFont() const { return m_font; }
   int rowPitch() const { return m_charHeight + 5; }
