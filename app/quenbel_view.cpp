@@ -211,20 +211,13 @@ void CQuenbelView::paintContents(QPainter& painter, const QRect& logicalArea) {
   painter.setPen(QPen(Qt::black, 0));
   painter.drawLine(64, 0, 0, 64);
 
-  const std::vector<kvl::DrawItem> items = shownItems();
-  const std::vector<kvl::Point> staffs = m_doc->session().drawing.staffs();
+  // Only the items that meet the area are copied and painted.
+  m_drawing.update(m_doc->session().drawing);
   const kvl::PixelBox shown{logicalArea.left(), logicalArea.top(),
                             static_cast<long long>(logicalArea.left()) + logicalArea.width(),
                             static_cast<long long>(logicalArea.top()) + logicalArea.height()};
-  kvl::render_drawing(painter, items, staffs, shown);
+  kvl::render_drawing(painter, m_drawing.itemsMeeting(shown, m_firstShownItem), m_drawing.staffs(), shown);
   painter.restore();
-}
-
-// The drawing items after the last View > Clear.
-std::vector<kvl::DrawItem> CQuenbelView::shownItems() const {
-  std::vector<kvl::DrawItem> items = m_doc->session().drawing.items();
-  items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min(m_firstShownItem, items.size())));
-  return items;
 }
 
 // Hides the console rows and drawings there are now; what was recorded and
@@ -232,7 +225,8 @@ std::vector<kvl::DrawItem> CQuenbelView::shownItems() const {
 void CQuenbelView::clearView() {
   catchUpRows();
   m_firstShownRow = m_rows.size();
-  m_firstShownItem = m_doc->session().drawing.items().size();
+  m_drawing.update(m_doc->session().drawing);
+  m_firstShownItem = m_drawing.size();
   clearSelection();
   updateScrollExtent();
   verticalScrollBar()->setValue(0);
@@ -260,7 +254,8 @@ int CQuenbelView::caretX() const {
 // cursor box, and the drawing items shown. The text starts 3 pixels in.
 QSize CQuenbelView::contentSize() {
   catchUpRows();
-  const kvl::PixelBox bounds = kvl::drawing_bounds(shownItems(), m_doc->session().drawing.staffs());
+  m_drawing.update(m_doc->session().drawing);
+  const kvl::PixelBox bounds = m_drawing.bounds(m_firstShownItem);
   const auto limited = [&](long long edge) { return bounds.empty() ? 0 : std::min(edge, kvl::RENDER_COORDINATE_LIMIT); };
   const QFontMetrics metrics(m_font);
   const long long rowsRight = static_cast<long long>(m_widestRow) * metrics.horizontalAdvance(QLatin1Char('0')) + 6;
@@ -278,12 +273,11 @@ PrintContent CQuenbelView::printContent() {
     content.blocks.emplace_back(0, rowTop(row), displayColumns(m_rows[row]->text) * advance + 6, rowPitch());
   const int inputRight = inputTextLeft() + QFontMetrics(m_font).horizontalAdvance(displayRow(m_line.text())) + m_charHeight + 6;
   content.blocks.emplace_back(0, inputRowTop(), inputRight, rowPitch());
-  const std::vector<kvl::Point> staffs = m_doc->session().drawing.staffs();
   const auto limited = [](long long edge) {
     return static_cast<int>(std::clamp(edge, -kvl::RENDER_COORDINATE_LIMIT, kvl::RENDER_COORDINATE_LIMIT));
   };
-  for (const kvl::DrawItem& item : shownItems()) {
-    const kvl::PixelBox box = kvl::drawing_bounds(std::span(&item, 1), staffs);
+  for (std::size_t i = m_firstShownItem; i < m_drawing.boxes().size(); ++i) {
+    const kvl::PixelBox& box = m_drawing.boxes()[i];
     if (box.empty()) continue;
     content.blocks.emplace_back(QPoint(limited(box.left), limited(box.top)),
                                 QPoint(limited(box.right) - 1, limited(box.bottom) - 1));

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/drawing_index.h"
 #include "app/grid_editor.h"
 #include "app/input_history.h"
 #include "app/input_line.h"
@@ -105,7 +106,6 @@ class CQuenbelView : public QAbstractScrollArea {
   void clearSelection();
   std::pair<ConsolePlace, ConsolePlace> orderedSelection() const;
   void paintSelection(QPainter& painter, std::size_t row, const QString& text);
-  std::vector<kvl::DrawItem> shownItems() const;
   int rowTop(std::size_t row) const;
   int inputRowTop() const;
   int caretX() const;
@@ -133,6 +133,7 @@ class CQuenbelView : public QAbstractScrollArea {
 
   std::size_t m_firstShownRow = 0;              // rows and drawing items before these are cleared from view
   std::size_t m_firstShownItem = 0;
+  DrawingIndex m_drawing;                       // the drawing store as of the last paint or measure
 
   InputLine m_line;
   InputHistory m_history{InputHistory::defaultPath()};
