@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/print_layout.h"
 #include "app/quenbel_view.h"
 #include "reader/file_output.h"
 
@@ -97,11 +98,12 @@ bool writeSvg(const ExportSource& source, const QString& path, QString& failure)
 }
 
 // One page as large as the content, or pages of the tallest size readers
-// take, each ending at a row's edge.
+// take, broken as printing breaks them: between rows, clear of drawings.
 bool writePdf(const ExportSource& source, const QString& path, QString& failure) {
-  const QSize content = source.view->contentSize();
-  const int pitch = source.view->rowPitch();
-  const int pageHeight = std::min(content.height(), PDF_PAGE_LIMIT / pitch * pitch);
+  const PrintContent content = source.view->printContent();
+  const QSize size = content.size;
+  const PrintLayout layout = layOutPages(content, QSize(size.width(), PDF_PAGE_LIMIT), PrintFit::FitWidth);
+  const int pageHeight = std::min(size.height(), PDF_PAGE_LIMIT);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -109,16 +111,16 @@ bool writePdf(const ExportSource& source, const QString& path, QString& failure)
   pdf.setResolution(PIXELS_PER_INCH);
   pdf.setTitle(QStringLiteral("Quenbel"));
   pdf.setCreator(QStringLiteral("Quenbel"));
-  pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(content.width(), pageHeight) / PIXELS_PER_INCH, QPageSize::Inch),
+  pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(size.width(), pageHeight) / PIXELS_PER_INCH, QPageSize::Inch),
                                 QPageLayout::Portrait, QMarginsF()));
   QPainter painter(&pdf);
   // The logo and pictures go in as they are, never as JPEG.
   painter.setRenderHint(QPainter::LosslessImageRendering);
-  for (int top = 0; top < content.height(); top += pageHeight) {
-    if (top > 0) pdf.newPage();
+  for (std::size_t index = 0; index < layout.pages.size(); ++index) {
+    if (index > 0) pdf.newPage();
+    const QRect& page = layout.pages[index].slices.front().source;
     painter.save();
-    painter.translate(0, -top);
-    const QRect page(0, top, content.width(), pageHeight);
+    painter.translate(0, -page.top());
     painter.setClipRect(page);
     paintAll(*source.view, painter, page);
     painter.restore();
