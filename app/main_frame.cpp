@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPageSetupDialog>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QStatusBar>
@@ -22,16 +21,12 @@
 #include "app/console_focus.h"
 #include "app/console_status.h"
 #include "app/dialogs.h"
+#include "app/export.h"
+#include "app/print_document.h"
 #include "app/quenbel_doc.h"
 #include "app/quenbel_view.h"
 #include "app/score_player.h"
 #include "app/toolbar_icons.h"
-
-namespace {
-
-constexpr double SCREEN_DPI = 96.0;
-
-}  // namespace
 
 CMainFrame::CMainFrame(int& fileLineCount, bool trace, QWidget* parent)
     : QMainWindow(parent), m_doc(new CQuenbelDoc(fileLineCount, trace, this)), m_view(new CQuenbelView(m_doc)) {
@@ -70,6 +65,9 @@ void CMainFrame::createActions() {
 
   m_saveAsAction = new QAction(QStringLiteral("名前を付けて保存(&A)..."), this);
   connect(m_saveAsAction, &QAction::triggered, this, &CMainFrame::saveFileAs);
+
+  m_exportAction = new QAction(QStringLiteral("ｴｸｽﾎﾟｰﾄ(&E)..."), this);
+  connect(m_exportAction, &QAction::triggered, this, &CMainFrame::exportFile);
 
   m_printAction = new QAction(toolbarIcon(ToolbarIcon::Print), QStringLiteral("印刷(&P)..."), this);
   m_printAction->setShortcut(Qt::CTRL | Qt::Key_P);
@@ -120,6 +118,8 @@ void CMainFrame::createActions() {
 void CMainFrame::createMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
   file->addActions({m_newAction, m_openAction, m_saveAction, m_saveAsAction});
+  file->addSeparator();
+  file->addAction(m_exportAction);
   file->addSeparator();
   file->addActions({m_printAction, m_previewAction, m_printerSetupAction});
   file->addSeparator();
@@ -252,31 +252,17 @@ void CMainFrame::updateTitle() {
   setWindowTitle(path.isEmpty() ? QStringLiteral("Quenbel") : QStringLiteral("%1 - Quenbel").arg(QFileInfo(path).fileName()));
 }
 
-void CMainFrame::printDocument(QPrinter* printer) {
-  QPainter painter(printer);
-  const double scale = printer->resolution() / SCREEN_DPI;
-  const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-  const int pageWidth = static_cast<int>(page.width() / scale);
-  const int pageHeight = std::max(1, static_cast<int>(page.height() / scale));
-  const int height = m_view->contentSize().height();
-  for (int top = 0; top < height; top += pageHeight) {
-    if (top > 0) printer->newPage();
-    painter.save();
-    painter.scale(scale, scale);
-    painter.translate(0, -top);
-    painter.setClipRect(QRect(0, top, pageWidth, pageHeight));
-    m_view->paintContents(painter, QRect(0, top, pageWidth, pageHeight));
-    painter.restore();
-  }
-}
+void CMainFrame::printDocument(QPrinter* printer) { printView(printer, m_view, m_doc->filePath(), m_printFit); }
 
 void CMainFrame::printFile() {
   QPrintDialog dialog(&m_printer, this);
+  dialog.setOptionTabs({createPrintOptions(m_printFit)});
   if (dialog.exec() == QDialog::Accepted) printDocument(&m_printer);
 }
 
 void CMainFrame::previewPrint() {
   QPrintPreviewDialog preview(&m_printer, this);
+  addPreviewOptions(preview, m_printFit);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, &CMainFrame::printDocument);
   preview.exec();
 }
@@ -285,6 +271,8 @@ void CMainFrame::setUpPrinter() {
   QPageSetupDialog dialog(&m_printer, this);
   dialog.exec();
 }
+
+void CMainFrame::exportFile() { exportDocument(this, {m_view, m_doc, m_player->tempo()}); }
 
 void CMainFrame::showAbout() {
   AboutDialog dialog(this);

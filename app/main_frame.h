@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "app/print_layout.h"
 #include "app/window_settings.h"
 
 class QAction;
@@ -28,8 +29,11 @@ class CMainFrame : public QMainWindow {
   ScorePlayer* player() const { return m_player; }
   // Opens a program file, reporting a failure in a message box.
   bool loadFile(const QString& path);
-  // Paints the console and drawings onto the printer's pages, top to bottom.
+  // Paints the console and drawings onto the printer's pages, top to bottom,
+  // laid out as the print dialog's options last said.
   void printDocument(QPrinter* printer);
+  PrintFit printFit() const { return m_printFit; }
+  void setPrintFit(PrintFit fit) { m_printFit = fit; }
 
  public slots:
   void newFile();
@@ -39,6 +43,7 @@ class CMainFrame : public QMainWindow {
   void printFile();
   void previewPrint();
   void setUpPrinter();
+  void exportFile();
   void showAbout();
   void runWizard();
 
@@ -62,11 +67,13 @@ class CMainFrame : public QMainWindow {
   CQuenbelView* m_view;
   QPrinter m_printer;
   QString m_functionName;   // the Wizard's last function name
+  PrintFit m_printFit = PrintFit::FitWidth;
 
   QAction* m_newAction = nullptr;
   QAction* m_openAction = nullptr;
   QAction* m_saveAction = nullptr;
   QAction* m_saveAsAction = nullptr;
+  QAction* m_exportAction = nullptr;
   QAction* m_printAction = nullptr;
   QAction* m_previewAction = nullptr;
   QAction* m_printerSetupAction = nullptr;

@@ -224,12 +224,12 @@ void CQuenbelView::paintContents(QPainter& painter, const QRect& logicalArea) {
   painter.setPen(QPen(Qt::black, 0));
   painter.drawLine(64, 0, 0, 64);
 
-  const std::vector<kvl::DrawItem> items = shownItems();
-  const std::vector<kvl::Point> staffs = m_doc->session().drawing.staffs();
+  // Only the items that meet the area are copied and painted.
+  m_drawing.update(m_doc->session().drawing);
   const kvl::PixelBox shown{logicalArea.left(), logicalArea.top(),
                             static_cast<long long>(logicalArea.left()) + logicalArea.width(),
                             static_cast<long long>(logicalArea.top()) + logicalArea.height()};
-  kvl::render_drawing(painter, items, staffs, shown);
+  kvl::render_drawing(painter, m_drawing.itemsMeeting(shown, m_firstShownItem), m_drawing.staffs(), shown);
   painter.restore();
 }
 
@@ -244,7 +244,8 @@ std::vector<kvl::DrawItem> CQuenbelView::shownItems() const {
 void CQuenbelView::clearView() {
   catchUpRows();
   m_firstShownRow = m_rows.size();
-  m_firstShownItem = m_doc->session().drawing.items().size();
+  m_drawing.update(m_doc->session().drawing);
+  m_firstShownItem = m_drawing.size();
   clearSelection();
   updateScrollExtent();
   verticalScrollBar()->setValue(0);
@@ -272,7 +273,8 @@ int CQuenbelView::caretX() const {
 // cursor box, and the drawing items shown. The text starts 3 pixels in.
 QSize CQuenbelView::contentSize() {
   catchUpRows();
-  const kvl::PixelBox bounds = kvl::drawing_bounds(shownItems(), m_doc->session().drawing.staffs());
+  m_drawing.update(m_doc->session().drawing);
+  const kvl::PixelBox bounds = m_drawing.bounds(m_firstShownItem);
   const auto limited = [&](long long edge) { return bounds.empty() ? 0 : std::min(edge, kvl::RENDER_COORDINATE_LIMIT); };
   const QFontMetrics metrics(m_font);
   const long long rowsRight = static_cast<long long>(m_widestRow) * metrics.horizontalAdvance(QLatin1Char('0')) + 6;
@@ -281,6 +283,25 @@ QSize CQuenbelView::contentSize() {
   const long long rowsBottom = static_cast<long long>(inputRowTop()) + rowPitch();
   return QSize(static_cast<int>(std::max({rowsRight, inputRight, limited(bounds.right), 64LL})),
                static_cast<int>(std::max({rowsBottom, limited(bounds.bottom), 64LL})));
+}
+
+PrintContent CQuenbelView::printContent() {
+  PrintContent content{contentSize(), rowPitch(), QFontMetrics(m_font).horizontalAdvance(QLatin1Char('0')), 3, {}};
+  const int advance = content.columnWidth;
+  for (std::size_t row = m_firstShownRow; row < m_rows.size(); ++row)
+    content.blocks.emplace_back(0, rowTop(row), displayColumns(m_rows[row]->text) * advance + 6, rowPitch());
+  const int inputRight = inputTextLeft() + QFontMetrics(m_font).horizontalAdvance(displayRow(m_line.text())) + m_charHeight + 6;
+  content.blocks.emplace_back(0, inputRowTop(), inputRight, rowPitch());
+  const auto limited = [](long long edge) {
+    return static_cast<int>(std::clamp(edge, -kvl::RENDER_COORDINATE_LIMIT, kvl::RENDER_COORDINATE_LIMIT));
+  };
+  for (std::size_t i = m_firstShownItem; i < m_drawing.boxes().size(); ++i) {
+    const kvl::PixelBox& box = m_drawing.boxes()[i];
+    if (box.empty()) continue;
+    content.blocks.emplace_back(QPoint(limited(box.left), limited(box.top)),
+                                QPoint(limited(box.right) - 1, limited(box.bottom) - 1));
+  }
+  return content;
 }
 
 void CQuenbelView::paintWelcome(QPainter& painter) {

@@ -15,9 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/drawing_index.h"
 #include "app/grid_editor.h"
 #include "app/input_history.h"
 #include "app/input_line.h"
+#include "app/print_layout.h"
 #include "console/line_list.h"
 #include "graphics/draw_store.h"
 
@@ -36,6 +38,9 @@ class CQuenbelView : public QAbstractScrollArea {
   // Size of everything paintContents can draw: the console, the input row
   // and the drawing store.
   QSize contentSize();
+  // The content's size with every console row and drawing item as a block
+  // that page breaks should not cut.
+  PrintContent printContent();
   int charHeight() const { return m_charHeight; }
   const QFont& consoleFont() const { return m_font; }
   int rowPitch() const { return m_charHeight + 5; }
@@ -133,6 +138,7 @@ class CQuenbelView : public QAbstractScrollArea {
 
   std::size_t m_firstShownRow = 0;              // rows and drawing items before these are cleared from view
   std::size_t m_firstShownItem = 0;
+  DrawingIndex m_drawing;                       // the drawing store as of the last paint or measure
 
   InputLine m_line;
   InputHistory m_history{InputHistory::defaultPath()};

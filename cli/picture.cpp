@@ -1,5 +1,6 @@
-// Writing the drawing store as a PNG picture. Qt is started here and only
-// here, so that a run without a picture never touches it.
+// Writing the drawing store as a PNG, SVG or PDF picture, all three painted
+// by the same replay. Qt is started here and only here, so that a run without
+// a picture never touches it.
 #include "cli/picture.h"
 
 #include <QBuffer>
@@ -7,7 +8,11 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
 #include <QtGlobal>
 
 #include <string>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "graphics/draw_store.h"
+#include "cli/picture_format.h"
 #include "graphics/render/render_drawing.h"
 #include "reader/file_output.h"
 
@@ -45,6 +51,65 @@ QtMessageHandler passed_on = nullptr;
 void quiet_about_runtime_folder(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
   passed_on(type, context, message);
+}
+
+// Drawing pixels per inch in the vector formats: a drawing pixel is a
+// screen pixel of 1/96 inch.
+constexpr int PIXELS_PER_INCH = 96;
+
+// The drawing on white, its area's top-left corner at the device's origin.
+void paint_drawing(QPainter& painter, const std::vector<DrawItem>& items, const std::vector<Point>& staffs,
+                   const PixelBox& area) {
+  painter.fillRect(QRectF(0, 0, static_cast<qreal>(area.right - area.left), static_cast<qreal>(area.bottom - area.top)),
+                   Qt::white);
+  painter.translate(static_cast<qreal>(-area.left), static_cast<qreal>(-area.top));
+  painter.setFont(view_font());
+  render_drawing(painter, items, staffs, area);
+}
+
+// Paints the picture into `out` in the format asked for; false, with the
+// reason in `error`, when it cannot be made.
+bool encode_picture(PictureFormat format, const std::vector<DrawItem>& items, const std::vector<Point>& staffs,
+                    const PixelBox& area, QBuffer& out, std::string& error) {
+  const int width = static_cast<int>(area.right - area.left);
+  const int height = static_cast<int>(area.bottom - area.top);
+  switch (format) {
+    case PictureFormat::PNG: {
+      QImage image(width, height, QImage::Format_RGB32);
+      if (image.isNull()) {
+        error = "no memory for a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+        return false;
+      }
+      QPainter painter(&image);
+      paint_drawing(painter, items, staffs, area);
+      painter.end();
+      return image.save(&out, "PNG");
+    }
+    case PictureFormat::SVG: {
+      QSvgGenerator svg;
+      svg.setOutputDevice(&out);
+      svg.setSize(QSize(width, height));
+      svg.setViewBox(QRect(0, 0, width, height));
+      svg.setResolution(PIXELS_PER_INCH);
+      svg.setTitle(QStringLiteral("Korvalen drawing"));
+      QPainter painter;
+      if (!painter.begin(&svg)) return false;
+      paint_drawing(painter, items, staffs, area);
+      return painter.end();
+    }
+    case PictureFormat::PDF: {
+      QPdfWriter pdf(&out);
+      pdf.setResolution(PIXELS_PER_INCH);
+      pdf.setTitle(QStringLiteral("Korvalen drawing"));
+      pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(width, height) / PIXELS_PER_INCH, QPageSize::Inch),
+                                    QPageLayout::Portrait, QMarginsF()));
+      QPainter painter;
+      if (!painter.begin(&pdf)) return false;
+      paint_drawing(painter, items, staffs, area);
+      return painter.end();
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -84,26 +149,15 @@ bool write_picture(const DrawStore& store, const std::string& path, std::string&
   char* argv[] = {name, nullptr};
   QGuiApplication application(argc, argv);
 
-  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
-  if (image.isNull()) {
-    error = "no memory for a picture of " + std::to_string(width) + " x " + std::to_string(height) +
-            " pixels";
-    return false;
-  }
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.translate(static_cast<qreal>(-area.left), static_cast<qreal>(-area.top));
-  painter.setFont(view_font());
-  render_drawing(painter, items, staffs, area);
-  painter.end();
-  QByteArray png;
-  QBuffer buffer(&png);
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
   std::string reason;
-  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
-    error = "cannot encode the picture " + path;
+  const PictureFormat format = picture_format(path);
+  if (!buffer.open(QIODevice::WriteOnly) || !encode_picture(format, items, staffs, area, buffer, error)) {
+    if (error.empty()) error = "cannot encode the picture " + path;
     return false;
   }
-  if (!write_whole_file(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())), reason)) {
+  if (!write_whole_file(path, std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())), reason)) {
     error = "cannot write the picture " + path + ": " + reason;
     return false;
   }

@@ -1,5 +1,5 @@
 // korvalen --picture: the drawing store painted offscreen on white and
-// written as a PNG file.
+// written as a PNG, SVG or PDF file, as the file's name ends.
 #pragma once
 
 #include <string>
@@ -10,7 +10,8 @@ class DrawStore;
 
 namespace kvl::cli {
 
-// Paints every item of the store on white into a PNG at path, just large
+// Paints every item of the store on white into a PNG, SVG or PDF file at
+// path (chosen by its extension, PNG for any other), just large
 // enough to hold them with a small margin (a single white pixel when nothing
 // is drawn). Starts Qt on its offscreen platform. False, with a message in
 // error, when the picture cannot be made or written.

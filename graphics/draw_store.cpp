@@ -123,6 +123,7 @@ bool DrawStore::remove_at(int x, int y) {
   for (auto it = items_.begin(); it != items_.end(); ++it) {
     if (it->kind != DRAW_DOT && it->x0 == x && it->y0 == y) {
       items_.erase(it);
+      ++removals_;
       return true;
     }
   }
@@ -132,6 +133,23 @@ bool DrawStore::remove_at(int x, int y) {
 std::vector<DrawItem> DrawStore::items() const {
   std::lock_guard lock(mutex_);
   return items_;
+}
+
+std::size_t DrawStore::update_copy(std::vector<DrawItem>& copy, std::uint64_t& removals_seen) const {
+  std::lock_guard lock(mutex_);
+  if (removals_seen != removals_ || copy.size() > items_.size()) {
+    copy = items_;
+    removals_seen = removals_;
+    return 0;
+  }
+  const std::size_t first = copy.size();
+  copy.insert(copy.end(), items_.begin() + static_cast<std::ptrdiff_t>(first), items_.end());
+  return first;
+}
+
+std::size_t DrawStore::staff_count() const {
+  std::lock_guard lock(mutex_);
+  return staffs_.size();
 }
 
 std::string DrawStore::dump() const {

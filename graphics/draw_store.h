@@ -4,6 +4,7 @@
 // interpreter appends, so every access holds the store's mutex.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -58,6 +59,14 @@ class DrawStore {
 
   // Every item in drawing order, copied under the lock.
   std::vector<DrawItem> items() const;
+  // Brings a copy of the items up to date: the items appended since it was
+  // last brought up, or all of them again when any was removed since
+  // (`removals_seen` keeps count). Returns the index of the copy's first
+  // changed item, so a painter's copy costs what was drawn since, not the
+  // whole store.
+  std::size_t update_copy(std::vector<DrawItem>& copy, std::uint64_t& removals_seen) const;
+  // How many items the staff table holds.
+  std::size_t staff_count() const;
   // One line per item, for tests and diagnostics.
   std::string dump() const;
 
@@ -77,6 +86,7 @@ class DrawStore {
   void append(DrawItem item);
   mutable std::mutex mutex_;
   std::vector<DrawItem> items_;
+  std::uint64_t removals_ = 0;  // items removed so far, so that copies know to start again
   std::vector<Point> points_;
   std::unordered_map<std::uint64_t, int> point_index_; // (x, y) -> index in points_
   std::vector<Region> regions_;

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ python3 libgtest-dev libedit-dev qt6-base-dev qt6-translations-l10n libasound2-dev fonts-liberation2 fonts-ipafont-gothic clang libclang-rt-14-dev)
+packages=(cmake ninja-build g++ python3 libgtest-dev libedit-dev qt6-base-dev qt6-svg-dev qt6-translations-l10n libasound2-dev poppler-utils fonts-liberation2 fonts-ipafont-gothic clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,6 +1,6 @@
 // Replays drawing items onto a QPainter: lines, rectangles, text, pixel
-// blocks, dots and the music glyphs, with one-pixel pens and no antialiasing
-// so that every pixel lands where the item says.
+// blocks, dots and the music glyphs, painted in whole device pixels with no
+// antialiasing, so that every pixel lands where the item says at any scale.
 #include "graphics/render/render_drawing.h"
 
 #include <QColor>
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -39,14 +40,68 @@ constexpr QRgb HIGHLIGHT_PEN = CYAN;
 constexpr int TEXT_BOX_WIDTH = 100;
 constexpr int TEXT_BOX_HEIGHT = 50;
 
-struct Canvas {
-  QPainter& painter;
-  PixelBox visible;  // the part shown, in drawing coordinates
-};
-
 PixelBox intersection(const PixelBox& a, const PixelBox& b) {
   return PixelBox{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                   std::min(a.bottom, b.bottom)};
+}
+
+// The drawing's pixels laid onto whole device pixels. The edges of areas
+// (boxes, pixel blocks, a glyph's background) go to the nearest device edge,
+// so neighbouring areas meet without gaps; a stroke one drawing pixel wide
+// (a line, a glyph's ink) covers `stroke` device pixels from the edge of its
+// pixel, the same count everywhere on the page. At whole factors both rules
+// agree and a mask is scaled exactly by nearest neighbour.
+struct DeviceGrid {
+  double scale_x = 1, scale_y = 1;    // device pixels per drawing pixel
+  double offset_x = 0, offset_y = 0;  // device position of the drawing's origin
+  long long stroke_x = 1, stroke_y = 1;
+
+  long long x(long long drawing) const { return static_cast<long long>(std::floor(drawing * scale_x + offset_x + 0.5)); }
+  long long y(long long drawing) const { return static_cast<long long>(std::floor(drawing * scale_y + offset_y + 0.5)); }
+};
+
+// A stroke is as wide as the widest device run a drawing pixel may get, so
+// strokes of neighbouring pixels never leave a gap between them.
+long long stroke_width(double scale) { return std::max(1LL, static_cast<long long>(std::ceil(scale - 1e-6))); }
+
+struct Canvas {
+  QPainter& painter;
+  PixelBox visible;          // the part shown, in drawing coordinates
+  PixelBox near;             // visible and one pixel around it: strokes there may reach in
+  DeviceGrid grid;
+  PixelBox device;           // `visible` in device pixels: nothing is painted outside
+  QTransform drawing_space;  // the painter's own transform, for text
+  QTransform device_space;   // the transform under which the grid's pixels are painted
+};
+
+void fill_device(Canvas& canvas, const PixelBox& box, QRgb colour) {
+  const PixelBox part = intersection(box, canvas.device);
+  if (part.empty()) return;
+  canvas.painter.fillRect(QRect(static_cast<int>(part.left), static_cast<int>(part.top),
+                                static_cast<int>(part.right - part.left),
+                                static_cast<int>(part.bottom - part.top)),
+                          QColor(colour));
+}
+
+// An area of drawing pixels, edges to the nearest device edges.
+void fill(Canvas& canvas, const PixelBox& box, QRgb colour) {
+  const PixelBox part = intersection(box, canvas.near);
+  if (part.empty()) return;
+  const DeviceGrid& grid = canvas.grid;
+  fill_device(canvas, PixelBox{grid.x(part.left), grid.y(part.top), grid.x(part.right), grid.y(part.bottom)},
+              colour);
+}
+
+// Drawing pixels inked as strokes: each is `stroke` device pixels across
+// from its own edge, whatever the scale.
+void ink(Canvas& canvas, const PixelBox& box, QRgb colour) {
+  const PixelBox part = intersection(box, canvas.near);
+  if (part.empty()) return;
+  const DeviceGrid& grid = canvas.grid;
+  fill_device(canvas,
+              PixelBox{grid.x(part.left), grid.y(part.top), grid.x(part.right - 1) + grid.stroke_x,
+                       grid.y(part.bottom - 1) + grid.stroke_y},
+              colour);
 }
 
 PixelBox united(const PixelBox& a, const PixelBox& b) {
@@ -54,15 +109,6 @@ PixelBox united(const PixelBox& a, const PixelBox& b) {
   if (b.empty()) return a;
   return PixelBox{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                   std::max(a.bottom, b.bottom)};
-}
-
-void fill(Canvas& canvas, const PixelBox& box, QRgb colour) {
-  const PixelBox part = intersection(box, canvas.visible);
-  if (part.empty()) return;
-  canvas.painter.fillRect(QRect(static_cast<int>(part.left), static_cast<int>(part.top),
-                                static_cast<int>(part.right - part.left),
-                                static_cast<int>(part.bottom - part.top)),
-                          QColor(colour));
 }
 
 // The pixels a line from (x0, y0) to (x1, y1) may touch; none for a line to
@@ -73,25 +119,37 @@ PixelBox segment_box(int x0, int y0, int x1, int y1) {
 }
 
 // A one-pixel line from (x0, y0) towards (x1, y1), the end point left out.
-// Level and upright lines are filled directly; for slanted ones a flat cap is
-// what makes Qt leave the last pixel unpainted.
+// Level and upright lines are strokes of the grid; slanted ones get a pen of
+// the stroke's width through the middle of the strokes at their ends, and a
+// flat cap is what makes Qt leave the last pixel unpainted.
 void line(Canvas& canvas, int x0, int y0, int x1, int y1, QRgb colour) {
   if (x0 == x1 && y0 == y1) return;
   if (y0 == y1) {
     const PixelBox run =
         x0 < x1 ? PixelBox{x0, y0, x1, y0 + 1LL} : PixelBox{x1 + 1LL, y0, x0 + 1LL, y0 + 1LL};
-    fill(canvas, run, colour);
+    ink(canvas, run, colour);
     return;
   }
   if (x0 == x1) {
     const PixelBox run =
         y0 < y1 ? PixelBox{x0, y0, x0 + 1LL, y1} : PixelBox{x0, y1 + 1LL, x0 + 1LL, y0 + 1LL};
-    fill(canvas, run, colour);
+    ink(canvas, run, colour);
     return;
   }
   if (intersection(segment_box(x0, y0, x1, y1), canvas.visible).empty()) return;
-  canvas.painter.setPen(QPen(QColor(colour), 1, Qt::SolidLine, Qt::FlatCap));
-  canvas.painter.drawLine(QLineF(x0, y0, x1, y1));
+  const DeviceGrid& grid = canvas.grid;
+  const double middle_x = (grid.stroke_x - 1) / 2.0;
+  const double middle_y = (grid.stroke_y - 1) / 2.0;
+  QPainter& painter = canvas.painter;
+  painter.save();
+  painter.setClipRect(QRect(static_cast<int>(canvas.device.left), static_cast<int>(canvas.device.top),
+                            static_cast<int>(canvas.device.right - canvas.device.left),
+                            static_cast<int>(canvas.device.bottom - canvas.device.top)),
+                      Qt::IntersectClip);
+  painter.setPen(QPen(QColor(colour), static_cast<qreal>(std::max(grid.stroke_x, grid.stroke_y)), Qt::SolidLine,
+                      Qt::FlatCap));
+  painter.drawLine(QLineF(grid.x(x0) + middle_x, grid.y(y0) + middle_y, grid.x(x1) + middle_x, grid.y(y1) + middle_y));
+  painter.restore();
 }
 
 // Kind 1 with a shape: the corners span the pixels from the smaller
@@ -106,10 +164,10 @@ void rectangle(Canvas& canvas, const DrawItem& item, QRgb pen) {
   const PixelBox box = rectangle_box(item);
   if (box.empty()) return;
   fill(canvas, box, CURRENT_BRUSH);
-  fill(canvas, PixelBox{box.left, box.top, box.right, box.top + 1}, pen);
-  fill(canvas, PixelBox{box.left, box.bottom - 1, box.right, box.bottom}, pen);
-  fill(canvas, PixelBox{box.left, box.top, box.left + 1, box.bottom}, pen);
-  fill(canvas, PixelBox{box.right - 1, box.top, box.right, box.bottom}, pen);
+  ink(canvas, PixelBox{box.left, box.top, box.right, box.top + 1}, pen);
+  ink(canvas, PixelBox{box.left, box.bottom - 1, box.right, box.bottom}, pen);
+  ink(canvas, PixelBox{box.left, box.top, box.left + 1, box.bottom}, pen);
+  ink(canvas, PixelBox{box.right - 1, box.top, box.right, box.bottom}, pen);
 }
 
 PixelBox text_box(const DrawItem& item) {
@@ -123,9 +181,11 @@ void text(Canvas& canvas, const DrawItem& item) {
   fill(canvas, PixelBox{item.x0, item.y0 + 1LL, item.x0 + 19LL, item.y0 + 15LL}, WHITE);
   if (intersection(text_box(item), canvas.visible).empty()) return;
   QPainter& painter = canvas.painter;
+  painter.setWorldTransform(canvas.drawing_space);
   painter.setPen(QPen(QColor(BLACK), 1));
   painter.drawText(QRect(item.x0, item.y0, TEXT_BOX_WIDTH, TEXT_BOX_HEIGHT), Qt::AlignLeft | Qt::AlignTop,
                    QString::fromStdString(cp932_to_utf8(item.text)));
+  painter.setWorldTransform(canvas.device_space);
 }
 
 QRgb cell_colour(std::uint8_t code) {
@@ -168,21 +228,20 @@ PixelBox dot_box(const DrawItem& item) {
   return PixelBox{item.x0 - 1LL, item.y0 - 1LL, item.x0 + 1LL, item.y0 + 2LL};
 }
 
-// The glyph's mask cell by cell: ink black, background white for an opaque
-// glyph and untouched otherwise; runs along a row are filled at once.
+// An opaque glyph first whitens its box; then its ink, cell by cell as
+// strokes, runs along a row at once. Other glyphs leave their background alone.
 void glyph(Canvas& canvas, const PlacedGlyph& placed) {
   const GlyphMask& mask = *placed.mask;
   const long long left = placed.left;
   const long long top = placed.top;
+  if (mask.opaque) fill(canvas, PixelBox{left, top, left + mask.width, top + mask.height}, WHITE);
   for (int row = 0; row < mask.height; ++row) {
     int start = 0;
     while (start < mask.width) {
-      const bool ink = mask.ink(row, start);
+      const bool inked = mask.ink(row, start);
       int end = start + 1;
-      while (end < mask.width && mask.ink(row, end) == ink) ++end;
-      if (ink || mask.opaque) {
-        fill(canvas, PixelBox{left + start, top + row, left + end, top + row + 1}, ink ? BLACK : WHITE);
-      }
+      while (end < mask.width && mask.ink(row, end) == inked) ++end;
+      if (inked) ink(canvas, PixelBox{left + start, top + row, left + end, top + row + 1}, BLACK);
       start = end;
     }
   }
@@ -214,7 +273,7 @@ void render_item(Canvas& canvas, const DrawItem& item, std::span<const Point> st
       pixels(canvas, item);
       return;
     case DRAW_DOT:
-      fill(canvas, dot_box(item), CURRENT_PEN);
+      ink(canvas, dot_box(item), CURRENT_PEN);
       return;
     default:
       if (const std::optional<PlacedGlyph> placed = place_glyph(item.kind, item.x0, item.y0, staffs)) {
@@ -257,7 +316,28 @@ void render_drawing(QPainter& painter, std::span<const DrawItem> items, std::spa
   painter.setBackground(QColor(WHITE));
   const PixelBox limits{-RENDER_COORDINATE_LIMIT, -RENDER_COORDINATE_LIMIT, RENDER_COORDINATE_LIMIT,
                         RENDER_COORDINATE_LIMIT};
-  Canvas canvas{painter, intersection(area, limits)};
+  Canvas canvas{painter, intersection(area, limits), {}, {}, {}, painter.worldTransform(), painter.worldTransform()};
+  if (canvas.visible.empty()) {
+    painter.restore();
+    return;
+  }
+  canvas.near = PixelBox{canvas.visible.left - 1, canvas.visible.top - 1, canvas.visible.right + 1,
+                         canvas.visible.bottom + 1};
+  // Under a plain scale and shift the grid's pixels are the device's own;
+  // a rotated or sheared painter keeps its coordinates and Qt's rounding.
+  const QTransform device = painter.deviceTransform();
+  if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
+    canvas.grid = DeviceGrid{device.m11(), device.m22(), device.dx(), device.dy(), stroke_width(device.m11()),
+                             stroke_width(device.m22())};
+    canvas.device_space = device.inverted() * painter.worldTransform();
+    painter.setWorldTransform(canvas.device_space);
+  }
+  const DeviceGrid& grid = canvas.grid;
+  canvas.device = PixelBox{grid.x(canvas.visible.left), grid.y(canvas.visible.top), grid.x(canvas.visible.right),
+                           grid.y(canvas.visible.bottom)};
+  // Qt takes rectangles in int.
+  const long long INT_EDGE = 2'000'000'000;
+  canvas.device = intersection(canvas.device, PixelBox{-INT_EDGE, -INT_EDGE, INT_EDGE, INT_EDGE});
   for (const DrawItem& item : items) render_item(canvas, item, staffs);
   painter.restore();
 }

@@ -30,7 +30,11 @@ constexpr long long RENDER_COORDINATE_LIMIT = 1'000'000'000;
 // over the earlier; only pixels inside `area` (drawing coordinates, the part
 // the caller shows) are painted. The replay starts from a black pen and a
 // white brush, as a fresh drawing context does; lines leave out their end
-// point and rectangles their right and bottom edges. Text items use the
+// point and rectangles their right and bottom edges. Under a painter that
+// scales (a zoom, a screen's scale factor, a printer) every pixel becomes
+// whole device pixels: areas to the nearest device edges, and every stroke
+// one pixel wide (lines, outlines, dots, glyph ink) the same number of device
+// pixels everywhere, so masks stay sharp and lines even. Text items use the
 // painter's font, in black on white. The painter's state is the same afterwards.
 void render_drawing(QPainter& painter, std::span<const DrawItem> items, std::span<const Point> staffs,
                     const PixelBox& area);

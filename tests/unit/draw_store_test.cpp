@@ -179,5 +179,31 @@ TEST(DrawStore, ItemsCanBeReadWhileAnotherThreadAppends) {
   EXPECT_EQ(store.items().size(), static_cast<std::size_t>(ITEM_COUNT));
 }
 
+// A painter's copy takes only what was appended since, and starts again
+// when an item was removed, so that it never shows a removed item or shifts.
+TEST(DrawStore, UpdateCopyAppendsTheNewTailOrStartsAgainAfterARemoval) {
+  DrawStore store;
+  std::vector<DrawItem> copy;
+  std::uint64_t removals = 0;
+  store.append_dot(1, 1);
+  store.append_dot(2, 2);
+  EXPECT_EQ(store.update_copy(copy, removals), 0u);
+  ASSERT_EQ(copy.size(), 2u);
+  store.append_glyph(19, 3, 3);
+  EXPECT_EQ(store.update_copy(copy, removals), 2u) << "only the new item";
+  ASSERT_EQ(copy.size(), 3u);
+  EXPECT_EQ(copy[2].kind, 19);
+  EXPECT_EQ(store.update_copy(copy, removals), 3u) << "nothing new";
+
+  store.append_line(5, 5, 6, 6, 1, 0, false);
+  ASSERT_TRUE(store.remove_at(3, 3));
+  EXPECT_EQ(store.update_copy(copy, removals), 0u) << "copied again";
+  ASSERT_EQ(copy.size(), 3u);
+  EXPECT_EQ(copy[2].kind, DRAW_LINE);
+  EXPECT_EQ(store.staff_count(), 0u);
+  store.add_staff(0, 0);
+  EXPECT_EQ(store.staff_count(), 1u);
+}
+
 }  // namespace
 }  // namespace kvl
