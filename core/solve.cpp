@@ -120,6 +120,21 @@ int solve(Interp& I, Clause* query) {
   TermRef* goal_slot = query->goal_slots();
   Frame* frame = nullptr;
   ClauseEntry* candidate = nullptr;
+  // The newest frame made, and the cells that needed no trail before it was
+  // made: while that frame leaves the chain before anything else ran, the
+  // range holds again as it was and need not be worked out afresh.
+  Frame* newest = nullptr;
+  Binding* outer_untrailed_from = nullptr;
+  Binding* outer_untrailed_to = nullptr;
+  const auto leave_chain = [&](Frame* leaving) {
+    frame_top = leaving->previous;
+    if (leaving == newest) {
+      w.untrailed_from = outer_untrailed_from;
+      w.untrailed_to = outer_untrailed_to;
+    } else {
+      update_untrailed_range(I);
+    }
+  };
   Step step = Step::next_goal;
 
   for (;;) {
@@ -153,6 +168,9 @@ int solve(Interp& I, Clause* query) {
         frame = reinterpret_cast<Frame*>(w.heap_top);
         frame->previous = frame_top;
         frame_top = frame;
+        newest = frame;
+        outer_untrailed_from = w.untrailed_from;
+        outer_untrailed_to = w.untrailed_to;
         // The new frame lies in the current block, below its end.
         w.untrailed_from = environment_after(frame);
         w.untrailed_to = records_at<Binding>(w.heap_block_end);
@@ -164,8 +182,7 @@ int solve(Interp& I, Clause* query) {
         frame->candidate = nullptr;
         if (head == call_atom) {
           Clause* called = goal[1] ? clausify(I, argument(goal, 1), env) : nullptr;
-          frame_top = frame->previous;
-          update_untrailed_range(I);
+          leave_chain(frame);
           if (!called) {
             step = Step::backtrack;
             break;
@@ -185,8 +202,7 @@ int solve(Interp& I, Clause* query) {
       case Step::try_candidate: {
         if (!candidate) {
           trace(I, "all candidate rejected and backtracking started.\n");
-          frame_top = frame->previous;
-          update_untrailed_range(I);
+          leave_chain(frame);
           step = Step::backtrack;
           break;
         }
@@ -209,10 +225,7 @@ int solve(Interp& I, Clause* query) {
           break;
         }
         trace(I, "unify success.\n");
-        if (last_candidate && frame_top == frame) {
-          frame_top = frame->previous;
-          update_untrailed_range(I);
-        }
+        if (last_candidate && frame_top == frame) leave_chain(frame);
         if (teach) run_taught_arguments(I, goal, frame->env);
         if (!clause->goal_slots()[0]) {
           if (!continuation) return 1;
@@ -229,7 +242,7 @@ int solve(Interp& I, Clause* query) {
       }
 
       case Step::retry:
-        undo_to(I, frame->trail_mark);
+        if (w.trail_top != frame->trail_mark) undo_to(I, frame->trail_mark);
         trace(I, "undo the bindings generated on the relevant unification.\n");
         candidate = candidate->next;
         step = Step::try_candidate;
