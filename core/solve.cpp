@@ -8,6 +8,7 @@
 #include "builtins/registry.h"
 #include "builtins/run_actions.h"
 #include "console/conprint.h"
+#include "core/clause_index.h"
 #include "core/copy.h"
 #include "core/front_end.h"
 #include "core/unify.h"
@@ -43,29 +44,35 @@ const Word* first_argument_key(Workspace& w, const Word* goal, Environment env) 
   return a;
 }
 
-// Whether a clause head's first argument clashes at once with the goal's:
-// different head words, different integer values, or arguments on one side
-// only (the empty list against a list cell). unify would fail on them before
-// binding or printing anything, so the clause can be passed over without
-// making its environment.
-bool clashes(const Workspace& w, const Word* key, const Word* head) {
-  const Word* b = argument(head, 1);
-  if (!key || !b || is_var(w, b)) return false;
-  if (key[0] == INT_TAG || b[0] == INT_TAG) return key[0] == INT_TAG && b[0] == INT_TAG && key[1] != b[1];
-  return key[0] != b[0] || ((key[0] != STRING_TAG && key[0] != IMAGE_TAG) && (key[1] == 0) != (b[1] == 0));
-}
-
 // Whether a clause after `candidate` could still match the goal, looking a few
-// entries ahead. When none can, the frame holds no alternative and leaves the
-// backtracking chain at once, so failure does not walk through it.
-bool may_have_alternative(const Workspace& w, const ClauseEntry* candidate, const Word* key) {
-  constexpr int LOOK_AHEAD = 8;
+// entries ahead and then, in an indexed list, at the index. When none can, the
+// frame holds no alternative and leaves the backtracking chain at once, so
+// failure does not walk through it.
+bool may_have_alternative(Interp& I, ClauseEntry* candidate, const Word* key, Atom* predicate) {
+  const Workspace& w = I.ws;
   int looked = 0;
-  for (const ClauseEntry* e = candidate->next; e; e = e->next) {
-    if (++looked > LOOK_AHEAD) return true;
+  for (ClauseEntry* e = candidate->next; e; e = e->next) {
+    if (++looked > INDEXED_CLAUSES_MIN) {
+      const ClauseIndex* index = key ? clause_index(I, predicate) : nullptr;
+      return !index || next_indexed(w, *index, e, key);
+    }
     if (e->kind == ENTRY_CLAUSE && !clashes(w, key, e->clause->head)) return true;
   }
   return false;
+}
+
+// The first entry from candidate on that is a clause not clashing with key.
+// Short lists are walked; a walk that has passed over as many entries as an
+// indexed list holds at least goes on through the index, if there is one.
+ClauseEntry* first_candidate(Interp& I, ClauseEntry* candidate, const Word* key, Atom* predicate) {
+  const Workspace& w = I.ws;
+  int passed = 0;
+  while (candidate && (candidate->kind != ENTRY_CLAUSE || clashes(w, key, candidate->clause->head))) {
+    candidate = candidate->next;
+    if (++passed == INDEXED_CLAUSES_MIN && key && candidate)
+      if (const ClauseIndex* index = clause_index(I, predicate)) return next_indexed(w, *index, candidate, key);
+  }
+  return candidate;
 }
 
 enum class Step { next_goal, try_candidate, retry, backtrack };
@@ -120,6 +127,21 @@ int solve(Interp& I, Clause* query) {
   TermRef* goal_slot = query->goal_slots();
   Frame* frame = nullptr;
   ClauseEntry* candidate = nullptr;
+  // The newest frame made, and the cells that needed no trail before it was
+  // made: while that frame leaves the chain before anything else ran, the
+  // range holds again as it was and need not be worked out afresh.
+  Frame* newest = nullptr;
+  Binding* outer_untrailed_from = nullptr;
+  Binding* outer_untrailed_to = nullptr;
+  const auto leave_chain = [&](Frame* leaving) {
+    frame_top = leaving->previous;
+    if (leaving == newest) {
+      w.untrailed_from = outer_untrailed_from;
+      w.untrailed_to = outer_untrailed_to;
+    } else {
+      update_untrailed_range(I);
+    }
+  };
   Step step = Step::next_goal;
 
   for (;;) {
@@ -153,6 +175,9 @@ int solve(Interp& I, Clause* query) {
         frame = reinterpret_cast<Frame*>(w.heap_top);
         frame->previous = frame_top;
         frame_top = frame;
+        newest = frame;
+        outer_untrailed_from = w.untrailed_from;
+        outer_untrailed_to = w.untrailed_to;
         // The new frame lies in the current block, below its end.
         w.untrailed_from = environment_after(frame);
         w.untrailed_to = records_at<Binding>(w.heap_block_end);
@@ -164,8 +189,7 @@ int solve(Interp& I, Clause* query) {
         frame->candidate = nullptr;
         if (head == call_atom) {
           Clause* called = goal[1] ? clausify(I, argument(goal, 1), env) : nullptr;
-          frame_top = frame->previous;
-          update_untrailed_range(I);
+          leave_chain(frame);
           if (!called) {
             step = Step::backtrack;
             break;
@@ -185,8 +209,7 @@ int solve(Interp& I, Clause* query) {
       case Step::try_candidate: {
         if (!candidate) {
           trace(I, "all candidate rejected and backtracking started.\n");
-          frame_top = frame->previous;
-          update_untrailed_range(I);
+          leave_chain(frame);
           step = Step::backtrack;
           break;
         }
@@ -194,8 +217,8 @@ int solve(Interp& I, Clause* query) {
         const TermRef goal = *frame->goal_slot;
         // Judged before unification binds the goal's variables.
         const Word* key = engine.trace_on ? nullptr : first_argument_key(w, goal, frame->env);
-        while (candidate && (candidate->kind != ENTRY_CLAUSE || clashes(w, key, candidate->clause->head)))
-          candidate = candidate->next;
+        // A clashing clause is passed over without making its environment.
+        candidate = first_candidate(I, candidate, key, head_atom(goal));
         if (!candidate) break;
         frame->candidate = candidate;
         Clause* clause = candidate->clause;
@@ -203,16 +226,13 @@ int solve(Interp& I, Clause* query) {
         heap_set_top(I, end_of(callee, clause->var_count));
         clear_env(I, callee, static_cast<int>(clause->var_count));
         trace(I, "new env allocated.\n");
-        const bool last_candidate = !engine.trace_on && !may_have_alternative(w, candidate, key);
+        const bool last_candidate = !engine.trace_on && !may_have_alternative(I, candidate, key, head_atom(goal));
         if (!unify(I, goal, frame->env, clause->head, callee)) {
           step = Step::retry;
           break;
         }
         trace(I, "unify success.\n");
-        if (last_candidate && frame_top == frame) {
-          frame_top = frame->previous;
-          update_untrailed_range(I);
-        }
+        if (last_candidate && frame_top == frame) leave_chain(frame);
         if (teach) run_taught_arguments(I, goal, frame->env);
         if (!clause->goal_slots()[0]) {
           if (!continuation) return 1;
@@ -229,7 +249,7 @@ int solve(Interp& I, Clause* query) {
       }
 
       case Step::retry:
-        undo_to(I, frame->trail_mark);
+        if (w.trail_top != frame->trail_mark) undo_to(I, frame->trail_mark);
         trace(I, "undo the bindings generated on the relevant unification.\n");
         candidate = candidate->next;
         step = Step::try_candidate;

@@ -95,7 +95,17 @@ constexpr int DESCEND = -1;
   via = static_cast<unsigned char>((is_var(w, t1) ? LEFT_VIA_VAR : 0) | (is_var(w, t2) ? RIGHT_VIA_VAR : 0));
   if (Binding* cell1 = deref(w, t1, e1)) {
     Binding* cell2 = deref(w, t2, e2);
-    if (cell2 != cell1) bind(w, cell1, t2, e2);
+    if (cell2 == cell1) return 1;
+    // Two unbound variables: one newer than the newest choice point (a
+    // clause's fresh variable meeting the goal's) is bound to the other.
+    // Binding the goal's variable instead would chain each level of a
+    // recursion to the next, and every later use would walk the chain.
+    if (cell2 && needs_no_trail(w, cell2)) {
+      cell2->value = t1;
+      cell2->value_env = e1;
+    } else {
+      bind(w, cell1, t2, e2);
+    }
     return 1;
   }
   if (Binding* cell2 = deref(w, t2, e2)) {

@@ -34,13 +34,19 @@ inline Binding* deref(Workspace& w, TermRef& t, Environment& e) {
   return nullptr;
 }
 
+// Whether a cell lies above the newest choice point, so that backtracking
+// discards it anyway and its binding needs no trail.
+inline bool needs_no_trail(const Workspace& w, const Binding* cell) {
+  const std::uintptr_t address = address_of(cell);
+  return address >= address_of(w.untrailed_from) && address < address_of(w.untrailed_to);
+}
+
 // Binds a cell and records it on the trail, unless backtracking discards the
-// cell anyway (it lies above the newest choice point).
+// cell anyway.
 inline void bind(Workspace& w, Binding* cell, TermRef t, Environment e) {
   cell->value = t;
   cell->value_env = e;
-  const std::uintptr_t address = address_of(cell);
-  if (address >= address_of(w.untrailed_from) && address < address_of(w.untrailed_to)) return;
+  if (needs_no_trail(w, cell)) return;
   cell->trail_link = w.trail_top;
   w.trail_top = cell;
 }

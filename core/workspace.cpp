@@ -6,6 +6,7 @@
 #include <functional>
 #include <new>
 
+#include "core/clause_index.h"
 #include "core/front_end.h"
 #include "core/program_end.h"
 #include "toplevel/interp.h"
@@ -150,7 +151,9 @@ void add_entry_last(Interp& I, Atom* atom, Clause* record, EntryKind kind) {
   entry->clause = record;
   entry->link = I.ws.entry_log;
   entry->kind = kind;
+  entry->index_slot = 0;
   I.ws.entry_log = entry;
+  ++I.ws.definitions_version;
   // Loading a program appends clause after clause to the same lists: their
   // ends are remembered so that storing does not walk each list again.
   ClauseEntry*& last = I.ws.list_ends[atom];
@@ -166,7 +169,9 @@ void add_entry_first(Interp& I, Atom* atom, Clause* record, Allocator alloc) {
   entry->clause = record;
   entry->link = I.ws.entry_log;
   entry->kind = ENTRY_CLAUSE;
+  entry->index_slot = 0;
   I.ws.entry_log = entry;
+  ++I.ws.definitions_version;
   if (!atom->definitions) I.ws.list_ends[atom] = entry;
   atom->definitions = entry;
 }

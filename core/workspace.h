@@ -14,6 +14,7 @@
 namespace kvl {
 
 struct Interp;
+struct ClauseIndex;
 
 constexpr int VAR_AREA_SIZE = 128;
 constexpr std::size_t TMPHSIZE = 100000;
@@ -69,7 +70,7 @@ struct Definition {
 
 // What a definitions-list entry holds: the engine passes over definitions and
 // markers, rewriting over clauses and markers.
-enum EntryKind : Word { ENTRY_CLAUSE, ENTRY_DEFINITION, ENTRY_TEACH_MARKER };
+enum EntryKind : std::uint32_t { ENTRY_CLAUSE, ENTRY_DEFINITION, ENTRY_TEACH_MARKER };
 
 // One entry of a predicate's definitions list; clause is null for a teach marker.
 struct ClauseEntry {
@@ -77,6 +78,7 @@ struct ClauseEntry {
   Clause* clause;           // the clause (or Definition record), null = teach marker
   ClauseEntry* link;        // next older entry of the entry_log
   EntryKind kind;           // what clause points at
+  std::uint32_t index_slot; // the list's place in clause_indexes when it was indexed; 0 before
 };
 
 // An ENTRY_DEFINITION entry keeps its Definition record in the clause field.
@@ -140,6 +142,9 @@ struct Workspace {
   std::unordered_map<const Atom*, ClauseEntry*> list_ends; // last entry of lists appended to lately
   ClauseEntry* entry_log = nullptr;      // every entry ever made, newest first
   ClauseEntry* entry_log_mark = nullptr; // entry_log head when a program file last ended
+  std::uint64_t definitions_version = 1; // counts changes to any definitions list
+  std::vector<std::unique_ptr<ClauseIndex>> clause_indexes; // first-argument indexes; slot 0 unused
+  std::unordered_map<const Atom*, std::uint32_t> index_slots; // each indexed predicate's slot
 
   explicit Workspace(HeapLimits heap_limits);
   ~Workspace();
@@ -175,7 +180,11 @@ void add_entry_last(Interp& I, Atom* atom, Clause* record, EntryKind kind);
 
 // Forgets the remembered list ends: called by whatever relinks entries other
 // than by appending (retraction, #save, #teach, #taught).
-inline void forget_list_ends(Workspace& w) { w.list_ends.clear(); }
+// It also puts every first-argument index out of date.
+inline void forget_list_ends(Workspace& w) {
+  w.list_ends.clear();
+  ++w.definitions_version;
+}
 
 // Puts an entry for record at the front of atom's definitions list and makes
 // it the entry_log head; the entry is made with `alloc`.

@@ -241,6 +241,7 @@ void teach(Interp& I, Atom* predicate) {
       marker->clause = nullptr;
       marker->link = w.entry_log;
       marker->kind = ENTRY_TEACH_MARKER;
+      marker->index_slot = 0;
       w.entry_log = marker;
       *cell = marker;
       ++w.teach_marker_count;

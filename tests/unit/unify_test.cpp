@@ -95,6 +95,34 @@ TEST(Unify, LeftVariableIsBoundToRightVariable) {
   EXPECT_EQ(x, five);
 }
 
+// A clause's fresh variable (above the newest choice point) meeting a goal's
+// variable takes the goal's variable as its value: the goal's variable stays
+// unbound and nothing goes on the trail, so a recursion that passes its
+// variable down does not chain one level's variable to the next.
+TEST(Unify, FreshRightVariableIsBoundToTheOlderLeftOne) {
+  UnifyFixture f("g(X, Z), g(Y, Y)");
+  Workspace& w = f.t.I.ws;
+  // Cells by first appearance: X 0, Z 1, Y 2. Y's cell is newer than the
+  // newest choice point; X's and Z's are older.
+  w.untrailed_from = &f.env[2];
+  w.untrailed_to = &f.env[3];
+  ASSERT_EQ(f.run(), 1);
+  EXPECT_EQ(f.env[0].value, nullptr);
+  EXPECT_NE(f.env[2].value, nullptr);
+  // Z then meets Y, which leads to the unbound X: Z is bound and trailed.
+  EXPECT_NE(f.env[1].value, nullptr);
+  EXPECT_EQ(w.trail_top, &f.env[1]);
+  EXPECT_EQ(f.env[1].trail_link, nullptr);
+  TermRef five = make_int(f.t.I, 5);
+  bind(w, &f.env[0], five, nullptr);
+  for (int i = 1; i <= 2; ++i) {
+    TermRef t = reinterpret_cast<TermRef>(f.arg(2)[i]);
+    Environment e = f.env;
+    EXPECT_EQ(deref(w, t, e), nullptr);
+    EXPECT_EQ(t, five);
+  }
+}
+
 TEST(Unify, AnonymousVariableBindsNothing) {
   UnifyFixture f("_, f(X)");
   EXPECT_EQ(f.run(), 2);
