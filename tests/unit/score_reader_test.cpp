@@ -11,6 +11,7 @@
 
 #include "graphics/glyphs.h"
 #include "graphics/score_reader.h"
+#include "glyph_item.h"
 #include "test_support.h"
 
 namespace kvl {
@@ -54,13 +55,7 @@ void expect_score(const Score& score, const std::vector<Heard>& expected) {
   EXPECT_EQ(show(got), show(expected));
 }
 
-DrawItem glyph(int kind, int x, int y) {
-  DrawItem item;
-  item.kind = kind;
-  item.x0 = x;
-  item.y0 = y;
-  return item;
-}
+using test::glyph;
 
 // One staff at (20, 30): its lines at rows 39, 49, 59, 69 and 79.
 const std::vector<Point> ONE_STAFF = {{20, 30}};

@@ -19,18 +19,13 @@
 #include "graphics/score_export.h"
 #include "graphics/score_reader.h"
 #include "graphics/synthesizer.h"
+#include "glyph_item.h"
 #include "test_support.h"
 
 namespace kvl {
 namespace {
 
-DrawItem glyph(int kind, int x, int y) {
-  DrawItem item;
-  item.kind = kind;
-  item.x0 = x;
-  item.y0 = y;
-  return item;
-}
+using test::glyph;
 
 // C4 D4 E4 F4 G4 A4 B4 C5 in quarters on the staff at (20, 30).
 std::vector<DrawItem> c_major_scale() {
