@@ -2,6 +2,7 @@
 #include "cli/options.h"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 #include "cli/picture.h"
@@ -46,6 +47,31 @@ const char* const USAGE =
     "the run or a file cannot be opened or written, 2 for a usage error, 130 when\n"
     "a second Ctrl+C ended the run.\n";
 
+namespace {
+
+// Whether arg is the option `name`, given alone or as "name=VALUE".
+bool is_option(std::string_view arg, std::string_view name) {
+  return arg == name || (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
+}
+
+// The value of the option `name`: the text after '=' in "name=VALUE", or else
+// the next argument, which it takes; nothing when no argument follows.
+std::optional<std::string_view> option_value(std::string_view arg, std::string_view name, int argc, char** argv,
+                                             int& i) {
+  if (arg != name) return arg.substr(name.size() + 1);
+  if (++i == argc) return std::nullopt;
+  return std::string_view(argv[i]);
+}
+
+// Reads a whole number from min to max into `number`; false when value is
+// anything else.
+bool number_from(std::string_view value, int min, int max, int& number) {
+  const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), number);
+  return failure == std::errc() && end == value.data() + value.size() && number >= min && number <= max;
+}
+
+}  // namespace
+
 std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
   Options options;
   bool options_ended = false;
@@ -62,7 +88,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     } else if (arg == "-") {
       error = "'-' cannot be the program file: standard input is the console";
       return std::nullopt;
-    } else if (arg == "--color" || arg.starts_with("--color=")) {
+    } else if (is_option(arg, "--color")) {
       const std::string_view value = arg == "--color" ? "always" : arg.substr(std::string_view("--color=").size());
       if (value == "auto") options.color = ColorWhen::automatic;
       else if (value == "always") options.color = ColorWhen::always;
@@ -77,90 +103,51 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       options.show_help = true;
     } else if (arg == "--version") {
       options.show_version = true;
-    } else if (arg == "--encoding" || arg.starts_with("--encoding=")) {
-      std::string_view value;
-      if (arg == "--encoding") {
-        if (++i == argc) {
-          error = "--encoding needs a value (cp932 or utf-8)";
-          return std::nullopt;
-        }
-        value = argv[i];
-      } else {
-        value = arg.substr(std::string_view("--encoding=").size());
+    } else if (is_option(arg, "--encoding")) {
+      const std::optional<std::string_view> value = option_value(arg, "--encoding", argc, argv, i);
+      if (!value) {
+        error = "--encoding needs a value (cp932 or utf-8)";
+        return std::nullopt;
       }
-      if (value == "cp932") options.raw_cp932 = true;
-      else if (value == "utf-8" || value == "utf8") options.raw_cp932 = false;
+      if (*value == "cp932") options.raw_cp932 = true;
+      else if (*value == "utf-8" || *value == "utf8") options.raw_cp932 = false;
       else {
-        error = "unknown encoding '" + std::string(value) + "' (use cp932 or utf-8)";
+        error = "unknown encoding '" + std::string(*value) + "' (use cp932 or utf-8)";
         return std::nullopt;
       }
-    } else if (arg == "--picture" || arg.starts_with("--picture=")) {
-      if (arg == "--picture") {
-        if (++i == argc) {
-          error = "--picture needs a file name";
-          return std::nullopt;
-        }
-        options.picture_file = argv[i];
-      } else {
-        options.picture_file = std::string(arg.substr(std::string_view("--picture=").size()));
-      }
-      if (options.picture_file.empty()) {
-        error = "--picture needs a file name";
-        return std::nullopt;
-      }
-      if (!pictures_available()) {
-        error = "--picture is not available: this korvalen was built without Qt";
-        return std::nullopt;
-      }
-    } else if (arg == "--midi" || arg.starts_with("--midi=") || arg == "--wav" || arg.starts_with("--wav=")) {
-      const bool midi = arg.starts_with("--midi");
-      const std::string_view name = midi ? "--midi" : "--wav";
-      std::string& file = midi ? options.midi_file : options.wav_file;
-      if (arg == name) {
-        if (++i == argc) {
-          error = std::string(name) + " needs a file name";
-          return std::nullopt;
-        }
-        file = argv[i];
-      } else {
-        file = std::string(arg.substr(name.size() + 1));
-      }
-      if (file.empty()) {
+    } else if (is_option(arg, "--picture") || is_option(arg, "--midi") || is_option(arg, "--wav")) {
+      const std::string_view name = arg.substr(0, arg.find('='));
+      std::string& file = name == "--picture" ? options.picture_file
+                          : name == "--midi"  ? options.midi_file
+                                              : options.wav_file;
+      const std::optional<std::string_view> value = option_value(arg, name, argc, argv, i);
+      if (!value || value->empty()) {
         error = std::string(name) + " needs a file name";
         return std::nullopt;
       }
-    } else if (arg == "--tempo" || arg.starts_with("--tempo=")) {
-      std::string_view value;
-      if (arg == "--tempo") {
-        if (++i == argc) {
-          error = "--tempo needs a number";
-          return std::nullopt;
-        }
-        value = argv[i];
-      } else {
-        value = arg.substr(std::string_view("--tempo=").size());
+      file = std::string(*value);
+      if (name == "--picture" && !pictures_available()) {
+        error = "--picture is not available: this korvalen was built without Qt";
+        return std::nullopt;
       }
-      const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), options.tempo);
-      if (failure != std::errc() || end != value.data() + value.size() || options.tempo < MIN_TEMPO ||
-          options.tempo > MAX_TEMPO) {
+    } else if (is_option(arg, "--tempo")) {
+      const std::optional<std::string_view> value = option_value(arg, "--tempo", argc, argv, i);
+      if (!value) {
+        error = "--tempo needs a number";
+        return std::nullopt;
+      }
+      if (!number_from(*value, MIN_TEMPO, MAX_TEMPO, options.tempo)) {
         error = "--tempo needs a number of beats a minute from " + std::to_string(MIN_TEMPO) + " to " +
                 std::to_string(MAX_TEMPO);
         return std::nullopt;
       }
-    } else if (arg == "--heap-blocks" || arg.starts_with("--heap-blocks=")) {
-      std::string_view value;
-      if (arg == "--heap-blocks") {
-        if (++i == argc) {
-          error = "--heap-blocks needs a number";
-          return std::nullopt;
-        }
-        value = argv[i];
-      } else {
-        value = arg.substr(std::string_view("--heap-blocks=").size());
+    } else if (is_option(arg, "--heap-blocks")) {
+      const std::optional<std::string_view> value = option_value(arg, "--heap-blocks", argc, argv, i);
+      if (!value) {
+        error = "--heap-blocks needs a number";
+        return std::nullopt;
       }
-      const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), options.heap_blocks);
-      if (failure != std::errc() || end != value.data() + value.size() || options.heap_blocks < 1 ||
-          options.heap_blocks > 1000) {
+      if (!number_from(*value, 1, 1000, options.heap_blocks)) {
         error = "--heap-blocks needs a number from 1 to 1000";
         return std::nullopt;
       }
